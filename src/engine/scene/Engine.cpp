@@ -23,6 +23,9 @@ Engine::~Engine() {
     sceneRoots_.clear();
     keptRoots_.clear();
     scheduler_.CancelEverything();
+    // Newest first: a later extension may use an earlier one.
+    while (!extensions_.empty())
+        extensions_.pop_back();
     if (gCurrent == this)
         gCurrent = nullptr;
 }

@@ -5,6 +5,7 @@
 // (deferred work: destruction, screen loads), and then the front end draws.
 
 #include "engine/content/ResourceLoader.h"
+#include "engine/scene/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/tasks/Random.h"
 #include "engine/tasks/Scheduler.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace kap {
@@ -30,6 +32,13 @@ struct Services {
 };
 
 enum class Phase { Input, Physics, Animation, Layout, Count };
+
+// Per-engine singletons of engine folders (the user-interface input, the physics world), made on
+// first use with Engine::Get<T>() and destroyed after every object.
+class EngineExtension {
+public:
+    virtual ~EngineExtension() = default;
+};
 
 // Systems that run once a frame in a phase (the user interface, physics, animation).
 class FrameSystem {
@@ -52,6 +61,7 @@ public:
     Services services;
     ResourceLoader resources;
     Random random;
+    InputState input;
     const WallClock& Clock() const { return *wallClock_; }
     void SetWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
     const FrameClock& Frame() const { return frame_; }
@@ -98,6 +108,10 @@ public:
     // Runs fn at the end of this frame, in order with destruction and screen loads.
     void Defer(std::function<void()> fn);
 
+    // T derives from EngineExtension and is constructible from Engine&.
+    template <class T> T& Get();
+    template <class T> T* TryGet() const;
+
     void AddSystem(Phase phase, FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
 
@@ -136,7 +150,24 @@ private:
     std::vector<FrameSystem*> systems_[static_cast<int>(Phase::Count)];
     std::string pendingScene_;
     bool scenePending_ = false;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineExtension>>> extensions_;
 };
+
+template <class T> T& Engine::Get() {
+    if (T* t = TryGet<T>())
+        return *t;
+    auto ext = std::make_unique<T>(*this);
+    T& ref = *ext;
+    extensions_.emplace_back(std::type_index(typeid(T)), std::move(ext));
+    return ref;
+}
+
+template <class T> T* Engine::TryGet() const {
+    for (auto& [type, ext] : extensions_)
+        if (type == std::type_index(typeid(T)))
+            return static_cast<T*>(ext.get());
+    return nullptr;
+}
 
 template <class T> T* Engine::FindObjectOfType() const {
     T* found = nullptr;

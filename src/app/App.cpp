@@ -1,0 +1,109 @@
+#include "app/App.h"
+
+#include "engine/EngineSetup.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/audio/SdlMicrophone.h"
+#include "engine/audio/TestMicrophone.h"
+#include "engine/platform/AppPaths.h"
+#include "engine/platform/FileLogSink.h"
+#include "engine/platform/HouseAdService.h"
+#include "engine/platform/JsonlAnalytics.h"
+#include "engine/platform/LocalPlatform.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/StderrLogSink.h"
+#include "engine/store/SettingsStore.h"
+
+namespace kap {
+
+App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_(mode) {
+    AppPaths paths = AppPaths::Resolve(options_.dataDir);
+    dataDir_ = paths.dataDir;
+    logSinks_.push_back(InstallFileLog(paths.LogFile()));
+    if (options_.verbose)
+        logSinks_.push_back(InstallStderrLog(LogLevel::Debug));
+    else
+        logSinks_.push_back(InstallStderrLog(LogLevel::Warning));
+    LogInfo("kapitel starts; data folder " + dataDir_.string());
+
+    store_ = SettingsStore::Open(paths.SettingsFile());
+    LocalPlatformOptions po;
+    po.language = options_.lang;
+    platform_ = std::make_unique<LocalPlatform>(po);
+    analytics_ = std::make_unique<JsonlAnalytics>(paths.dataDir);
+    ads_ = std::make_unique<HouseAdService>(options_.noAds ? HouseAdService::Availability::Disabled
+                                                           : HouseAdService::Availability::Enabled);
+    if (mode_ == AppMode::Headless) {
+        audio_ = std::make_unique<NullAudioDevice>();
+        // Headless runs answer the permission request from the play file ("mic allow|deny").
+        microphone_ = std::make_unique<TestMicrophone>(options_.noMicrophone ? TestMicrophone::Answer::Refuse
+                                                                             : TestMicrophone::Answer::Defer);
+    } else {
+        audio_ = SdlAudioDevice::OpenOrNull();
+        microphone_ = std::make_unique<SdlMicrophone>(options_.noMicrophone ? MicrophoneAccess::Denied
+                                                                            : MicrophoneAccess::Allowed);
+    }
+
+    auto& s = engine_.services;
+    s.store = store_.get();
+    s.platform = platform_.get();
+    s.analytics = analytics_.get();
+    s.ads = ads_.get();
+    s.audio = audio_.get();
+    s.microphone = microphone_.get();
+    s.dataDir = paths.dataDir.string();
+    s.cacheDir = paths.cacheDir.string();
+    if (options_.seed)
+        engine_.random.Seed(*options_.seed);
+    else
+        engine_.random.Seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::vector<std::filesystem::path> extra(options_.contentDirs.begin(), options_.contentDirs.end());
+    engine_.resources.SetContentFolders(extra);
+}
+
+App::~App() {
+    Shutdown();
+    for (int id : logSinks_)
+        RemoveLogSink(id);
+}
+
+bool App::Start() {
+    InstallEngineSystems(engine_);
+    RegisterGameClasses();
+    std::string screen = options_.screen.empty() ? kStartScreen : options_.screen;
+    if (engine_.resources.ScenePath(screen)) {
+        if (!engine_.LoadSceneNow(screen)) {
+            LogError("the screen \"" + screen + "\" could not be loaded");
+            engine_.NewEmptyScene(screen);
+            return !options_.screen.empty() ? false : true;
+        }
+        return true;
+    }
+    if (!options_.screen.empty()) {
+        LogError("no screen \"" + screen + "\"");
+        return false;
+    }
+    // Until the menu exists the program starts on an empty screen.
+    engine_.NewEmptyScene("Start");
+    return true;
+}
+
+void App::Step(float dt) {
+    ads_->DeliverResults();
+    engine_.Step(dt);
+    audio_->Update(dt);
+    microphone_->Update(dt);
+}
+
+void App::Shutdown() {
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    if (store_ && !store_->Save())
+        LogError("the settings could not be saved at exit");
+    LogInfo("kapitel ends");
+}
+
+bool App::QuitRequested() const { return platform_->QuitRequested(); }
+
+} // namespace kap

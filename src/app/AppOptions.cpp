@@ -1,0 +1,97 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace kap {
+
+const char* AppUsage() {
+    return "usage: kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]\n"
+           "               [--no-ads] [--no-microphone] [--verbose]\n"
+           "               [--headless [--play FILE] [--seconds S]]\n"
+           "               [--script NAME] [--line N] [--transcript FILE]\n";
+}
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--content") {
+            if (!value(v)) return std::nullopt;
+            o.contentDirs.push_back(v);
+        } else if (a == "--lang") {
+            if (!value(v)) return std::nullopt;
+            if (v != "de" && v != "en") {
+                error = "--lang takes de or en, not " + v;
+                return std::nullopt;
+            }
+            o.lang = v;
+        } else if (a == "--screen") {
+            if (!value(o.screen)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            std::uint64_t n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size()) {
+                error = "--seed takes a whole number, not " + v;
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
+        } else if (a == "--no-microphone") {
+            o.noMicrophone = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--play") {
+            if (!value(o.playFile)) return std::nullopt;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (ec != std::errc() || p != v.data() + v.size() || s < 0) {
+                error = "--seconds takes a number of seconds, not " + v;
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--line") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size() || n < 1) {
+                error = "--line takes a line number from 1, not " + v;
+                return std::nullopt;
+            }
+            o.line = n;
+        } else if (a == "--transcript") {
+            if (!value(o.transcript)) return std::nullopt;
+        } else {
+            error = "unknown argument " + a;
+            return std::nullopt;
+        }
+    }
+    if (!o.playFile.empty() && !o.headless) {
+        error = "--play needs --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+} // namespace kap

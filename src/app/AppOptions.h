@@ -1,0 +1,36 @@
+#pragma once
+// The command line:
+//   kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]
+//           [--no-ads] [--no-microphone] [--verbose] [--headless [--play FILE] [--seconds S]]
+//           [--script NAME] [--line N] [--transcript FILE]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kap {
+
+struct AppOptions {
+    std::optional<std::string> dataDir;
+    std::vector<std::string> contentDirs;
+    std::optional<std::string> lang;  // "de" or "en"
+    std::string screen;
+    std::optional<std::uint64_t> seed;
+    bool noAds = false;
+    bool noMicrophone = false;
+    bool verbose = false;
+    bool headless = false;
+    std::string playFile;
+    std::optional<double> seconds;
+    std::string script;
+    std::optional<int> line;
+    std::string transcript;
+    bool help = false;
+};
+
+// Returns nullopt and sets error for a command line that does not fit.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+const char* AppUsage();
+
+} // namespace kap

@@ -1,0 +1,121 @@
+#include "app/HeadlessDriver.h"
+#include "engine/platform/Log.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kap {
+namespace {
+
+// Changes its label half a second after it is asked to.
+class DemoGreeter : public Behaviour {
+public:
+    Ref<Text> label;
+    Sequence Greet(std::string who) {
+        co_await Wait(0.5f);
+        if (label)
+            label->SetText("Hallo " + who + "!");
+    }
+    void GreetLater(std::string who) { StartSequence(Greet(std::move(who))); }
+    static void Describe(ClassInfo<DemoGreeter>& c) {
+        c.field("label", &DemoGreeter::label).op("GreetLater", &DemoGreeter::GreetLater);
+    }
+};
+
+class PlayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ClassRegistry::Instance().RegisterOnce<DemoGreeter>("DemoGreeter"); }
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("kapitel-play-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir);
+        AppOptions o;
+        o.dataDir = dataDir.string();
+        o.contentDirs = {std::string(KAPITEL_TEST_FIXTURES) + "/app"};
+        o.screen = "TapDemo";
+        o.headless = true;
+        app = std::make_unique<App>(o, AppMode::Headless);
+        ASSERT_TRUE(app->Start());
+        driver = std::make_unique<HeadlessDriver>(*app);
+    }
+    void TearDown() override {
+        driver.reset();
+        app.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+    std::filesystem::path dataDir;
+    std::unique_ptr<App> app;
+    std::unique_ptr<HeadlessDriver> driver;
+};
+
+TEST_F(PlayTest, TapCallsAnOperationByNameAndASequenceChangesTheLabelLater) {
+    std::string error;
+    auto result = driver->Play(R"(# the reader taps and waits
+expect Greeting Hallo
+tap GoButton
+wait 0.4
+expect Greeting Hallo
+)",
+                               "tap.play", error);
+    ASSERT_EQ(result, HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_EQ(driver->TextOf("Greeting"), "Hallo");
+    result = driver->Play("wait 0.1\nexpect Greeting Hallo Welt!\n", "tap.play", error);
+    EXPECT_EQ(result, HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "settings.sqlite3"));
+}
+
+TEST_F(PlayTest, PressAndReleaseOnTheButtonClickIt) {
+    driver->Press({0, 0});
+    driver->Release();
+    driver->Wait(0.5);
+    EXPECT_EQ(driver->TextOf("Greeting"), "Hallo Welt!");
+}
+
+TEST_F(PlayTest, FailedActionsSayWhich) {
+    struct Case {
+        const char* script;
+        HeadlessDriver::PlayResult result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tap Nobody\n", HeadlessDriver::PlayResult::Failed, "t.play:1: tap Nobody: no active object named \"Nobody\""},
+        {"tap? Nobody\nexpect Greeting Tschüss\n", HeadlessDriver::PlayResult::Failed, "t.play:2: expect Greeting Tschüss: the label shows \"Hallo\""},
+        {"until Ghost 0.5\n", HeadlessDriver::PlayResult::TimedOut, "t.play:1: until Ghost 0.5: timed out"},
+        {"\n# nothing\nfly away\n", HeadlessDriver::PlayResult::Failed, "t.play:3: fly away: unknown action"},
+        {"wait soon\n", HeadlessDriver::PlayResult::Failed, "expected a number of seconds"},
+        {"press 1\n", HeadlessDriver::PlayResult::Failed, "expected canvas coordinates"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(driver->Play(c.script, "t.play", error), c.result) << c.script;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(AppOptionsTest, CommandLine) {
+    std::string error;
+    auto o = ParseAppOptions({"--data-dir", "/d", "--content", "a", "--content", "b", "--lang", "en", "--screen",
+                              "Gallery", "--seed", "7", "--no-ads", "--no-microphone", "--verbose", "--headless",
+                              "--play", "p.play", "--seconds", "2.5"},
+                             error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->contentDirs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(o->lang, "en");
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_TRUE(o->noAds && o->noMicrophone && o->verbose && o->headless);
+    EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
+    const std::vector<std::vector<std::string>> bad = {
+        {"--lang", "fr"}, {"--seed", "x"}, {"--data-dir"}, {"--bogus"}, {"--play", "p"}, {"--seconds", "-1"}};
+    for (auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseAppOptions(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
+} // namespace kap
