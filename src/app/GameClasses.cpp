@@ -1,9 +1,10 @@
 #include "app/App.h"
+#include "story/StoryClasses.h"
 
 namespace kap {
 
 void RegisterGameClasses() {
-    // The game folders add their registration functions here as they arrive.
+    RegisterStoryClasses();
 }
 
 } // namespace kap
