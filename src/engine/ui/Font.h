@@ -1,0 +1,79 @@
+#pragma once
+// One font face opened at one pixel size, with its metrics and, on request, glyph coverage masks.
+// Fonts come from FontLibrary::Get; a Font whose file could not be found or opened still
+// answers every question with fixed made-up metrics, so layout goes on without a font file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace kap {
+
+// The coverage of one glyph, 0..255 per pixel, row 0 at the top. left/top place the mask
+// relative to the pen position on the baseline (x to the right, y downwards), so the mask's
+// top-left pixel goes to (penX + left, baseline + top).
+struct GlyphMask {
+    int left = 0, top = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;
+    bool Empty() const { return width == 0 || height == 0; }
+};
+
+class Font {
+public:
+    // `ttfSession` keeps SDL_ttf initialised for as long as this font lives; font may be null
+    // for the fixed-advance fallback.
+    Font(_TTF_Font* font, int pixelSize, int faceId, std::shared_ptr<void> ttfSession);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    int PixelSize() const { return pixelSize_; }
+    int FaceId() const { return faceId_; }
+    bool IsFallback() const { return font_ == nullptr; }
+    // SDL_ttf's handle, for callers that measure with SDL_ttf themselves; null for the fallback.
+    _TTF_Font* Handle() const { return font_; }
+
+    // Pixels above the baseline.
+    int Ascent() const { return ascent_; }
+    // Pixels below the baseline, as a positive number.
+    int Descent() const { return descent_; }
+    // Distance between the baselines of two lines.
+    int LineSkip() const { return lineSkip_; }
+
+    // Horizontal advance of the glyph, as the font itself gives it (TTF_GlyphMetrics32).
+    // Control characters advance nothing; a tab advances four spaces.
+    int Advance(char32_t codePoint);
+    // Kerning between two neighbours, in pixels (usually 0 or negative).
+    int Kerning(char32_t previous, char32_t codePoint);
+
+    // The rendered glyph. Masks are kept once made unless caching is off, in which case the
+    // returned mask is only valid until the next call. Whitespace and control characters give
+    // an empty mask.
+    const GlyphMask& Glyph(char32_t codePoint, bool cache);
+
+    // Number of glyphs rasterised by this font so far (cache misses), for tests and benchmarks.
+    uint64_t GlyphsRendered() const { return glyphsRendered_; }
+
+private:
+    GlyphMask RenderGlyph(char32_t codePoint);
+
+    _TTF_Font* font_;
+    int pixelSize_;
+    int faceId_;
+    std::shared_ptr<void> ttfSession_;
+    int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
+    bool kerning_ = false;
+    int advanceAscii_[128];
+    std::unordered_map<char32_t, int> advances_;
+    std::unordered_map<uint64_t, int> kernings_;  // FreeType's kerning lookup is slow enough to show
+    std::unordered_map<char32_t, GlyphMask> glyphs_;
+    GlyphMask scratch_;
+    uint64_t glyphsRendered_ = 0;
+};
+
+} // namespace kap
