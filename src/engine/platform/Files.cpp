@@ -58,7 +58,7 @@ bool WriteFileAtomic(const fs::path& file, std::string_view bytes) {
     fs::path temp;
     int fd = CreateTemp(folder, base, &temp);
     if (fd < 0) {
-        LogError("write file: cannot create a temporary file in " + folder.string() + ": " + Errno());
+        LogError("write file: cannot write " + file.string() + ": no temporary file in " + folder.string() + ": " + Errno());
         return false;
     }
 
