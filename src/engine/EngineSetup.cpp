@@ -1,7 +1,10 @@
 #include "engine/EngineSetup.h"
 
+#include "engine/anim/AnimClasses.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipLoader.h"
+#include "engine/gfx/GfxClasses.h"
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Engine.h"
@@ -12,6 +15,8 @@ namespace kap {
 
 void RegisterEngineClasses() {
     RegisterUiClasses();
+    RegisterAnimClasses();
+    RegisterGfxClasses();
 }
 
 void InstallEngineSystems(Engine& engine) {
@@ -24,6 +29,7 @@ void InstallEngineSystems(Engine& engine) {
     });
     engine.resources.SetClipFactory([](const std::filesystem::path& path) { return LoadClip(path); });
     engine.Get<UiInput>();
+    engine.Get<AnimationSystem>();
 }
 
 } // namespace kap
