@@ -132,6 +132,17 @@ bool FieldTraits<Vec3>::Set(Vec3& field, const Json& v, FieldContext& ctx) {
     return true;
 }
 
+// [x, y, width, height], as a camera's viewport.
+bool FieldTraits<Rect>::Set(Rect& field, const Json& v, FieldContext& ctx) {
+    float f[4] = {0, 0, 0, 0};
+    if (!NumberArray(v, 4, 4, f)) {
+        ctx.Error("expected [x, y, width, height], got " + v.dump());
+        return false;
+    }
+    field = {f[0], f[1], f[2], f[3]};
+    return true;
+}
+
 bool FieldTraits<TemplateRef>::Set(TemplateRef& field, const Json& v, FieldContext& ctx) {
     if (v.is_null()) {
         field = {};
