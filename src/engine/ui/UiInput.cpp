@@ -1,6 +1,7 @@
 #include "engine/ui/UiInput.h"
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 
 #include <cmath>
 
@@ -18,7 +19,9 @@ Object* UiInput::HitTest(Vec2 p) const {
                 return true;
             for (auto& c : o.Components()) {
                 auto* g = dynamic_cast<Graphic*>(c.get());
-                if (g && g->raycastTarget && g->Enabled() && o.WorldRect().Contains(p)) {
+                // A graphic clipped away by a mask above it cannot be hit there.
+                if (g && g->raycastTarget && g->Enabled() && o.WorldRect().Contains(p) &&
+                    RectMask2D::IsPointVisible(o, p)) {
                     hit = &o;
                     break;
                 }

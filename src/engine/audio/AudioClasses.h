@@ -1,0 +1,6 @@
+#pragma once
+
+namespace kap {
+// Registers the audio components by name.
+void RegisterAudioClasses();
+} // namespace kap
