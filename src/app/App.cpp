@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/SdlScreenCapture.h"
 #include "engine/EngineSetup.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
@@ -51,6 +52,8 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     s.ads = ads_.get();
     s.audio = audio_.get();
     s.microphone = microphone_.get();
+    capture_ = std::make_unique<SdlScreenCapture>(engine_);
+    s.capture = capture_.get();
     s.dataDir = paths.dataDir.string();
     s.cacheDir = paths.cacheDir.string();
     if (options_.seed)
@@ -63,6 +66,7 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
 
 App::~App() {
     Shutdown();
+    engine_.services.capture = nullptr;
     for (int id : logSinks_)
         RemoveLogSink(id);
 }

@@ -16,6 +16,7 @@ class AnalyticsSink;
 class HouseAdService;
 class AudioDevice;
 class Microphone;
+class SdlScreenCapture;
 
 enum class AppMode { Headless, Windowed };
 
@@ -41,6 +42,8 @@ public:
     HouseAdService& Ads() { return *ads_; }
     Microphone& GetMicrophone() { return *microphone_; }
     AudioDevice& Audio() { return *audio_; }
+    // Screenshots of the current screen (Services::capture); the window keeps its size current.
+    SdlScreenCapture& Capture() { return *capture_; }
 
     // The screen a plain start opens: the one with the first-start check once it exists.
     static constexpr const char* kStartScreen = "0_Menu";
@@ -57,6 +60,8 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<Microphone> microphone_;
     Engine engine_;
+    // After the engine, so it goes first: it draws the engine's objects.
+    std::unique_ptr<SdlScreenCapture> capture_;
     bool shutDown_ = false;
 };
 

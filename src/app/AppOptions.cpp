@@ -7,7 +7,7 @@ namespace kap {
 const char* AppUsage() {
     return "usage: kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]\n"
            "               [--no-ads] [--no-microphone] [--verbose]\n"
-           "               [--headless [--play FILE] [--seconds S]]\n"
+           "               [--headless [--play FILE]] [--seconds S] [--screenshot FILE]\n"
            "               [--script NAME] [--line N] [--transcript FILE]\n";
 }
 
@@ -69,6 +69,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.seconds = s;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--line") {

@@ -1,8 +1,10 @@
 #pragma once
 // The command line:
 //   kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]
-//           [--no-ads] [--no-microphone] [--verbose] [--headless [--play FILE] [--seconds S]]
-//           [--script NAME] [--line N] [--transcript FILE]
+//           [--no-ads] [--no-microphone] [--verbose] [--headless [--play FILE]] [--seconds S]
+//           [--screenshot FILE] [--script NAME] [--line N] [--transcript FILE]
+// --seconds also ends a windowed run after that much real time; --screenshot writes a PNG of
+// the screen when the run ends (windowed or headless).
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +25,7 @@ struct AppOptions {
     bool headless = false;
     std::string playFile;
     std::optional<double> seconds;
+    std::string screenshot;
     std::string script;
     std::optional<int> line;
     std::string transcript;

@@ -1,10 +1,16 @@
 #include "app/App.h"
+#include "elements/ElementClasses.h"
+#include "menu/MenuClasses.h"
+#include "presentation/PresentationClasses.h"
 #include "story/StoryClasses.h"
 
 namespace kap {
 
 void RegisterGameClasses() {
     RegisterStoryClasses();
+    RegisterElementClasses();
+    RegisterPresentationClasses();
+    RegisterMenuClasses();
 }
 
 } // namespace kap

@@ -1,7 +1,9 @@
 #include "app/App.h"
 #include "app/HeadlessDriver.h"
+#include "app/SdlScreenCapture.h"
 #include "app/Window.h"
 
+#include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -19,5 +21,11 @@ int main(int argc, char** argv) {
     kap::App app(*options, options->headless ? kap::AppMode::Headless : kap::AppMode::Windowed);
     if (!app.Start())
         return 1;
-    return options->headless ? kap::RunHeadless(app) : kap::RunWindowed(app);
+    if (!options->headless)
+        return kap::RunWindowed(app);
+    int code = kap::RunHeadless(app);
+    // Headless runs draw only for this picture, with the software renderer at the default size.
+    if (!options->screenshot.empty() && !app.Capture().CaptureToPng(std::filesystem::absolute(options->screenshot), 1))
+        code = code ? code : 1;
+    return code;
 }

@@ -2,10 +2,12 @@
 
 #include "engine/anim/AnimClasses.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioClasses.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/gfx/GfxClasses.h"
 #include "engine/gfx/PngCodec.h"
+#include "engine/physics/PhysicsClasses.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiClasses.h"
@@ -15,8 +17,10 @@ namespace kap {
 
 void RegisterEngineClasses() {
     RegisterUiClasses();
+    RegisterAudioClasses();
     RegisterAnimClasses();
     RegisterGfxClasses();
+    RegisterPhysicsClasses();
 }
 
 void InstallEngineSystems(Engine& engine) {

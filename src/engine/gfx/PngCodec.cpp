@@ -588,7 +588,7 @@ std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int bp
 
 } // namespace
 
-std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string_view source) {
+std::optional<PngImage> DecodePng(std::span<const uint8_t> bytes, std::string_view source) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
         LogError(Describe(source, "not a PNG file"));
         return std::nullopt;
@@ -619,7 +619,7 @@ std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string_view 
         LogError(Describe(source, std::string("unsupported PNG (") + spng_strerror(err) + ")"));
         return std::nullopt;
     }
-    Image image;
+    PngImage image;
     image.width = int(ihdr.width);
     image.height = int(ihdr.height);
     image.rgba.resize(size);
@@ -632,7 +632,7 @@ std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string_view 
 }
 
 bool DecodePngInto(std::span<const uint8_t> bytes, Texture& texture, std::string_view source) {
-    std::optional<Image> image = DecodePng(bytes, source);
+    std::optional<PngImage> image = DecodePng(bytes, source);
     if (!image) return false;
     return texture.Assign(image->width, image->height, std::move(image->rgba));
 }

@@ -20,7 +20,7 @@
 namespace kap {
 
 // A decoded picture: 4 bytes r, g, b, a per pixel, rows top first, no padding.
-struct Image {
+struct PngImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -31,7 +31,7 @@ struct Image {
 constexpr int kMaxPngDimension = 8192;
 
 // Not a PNG, truncated, corrupt or too large: nothing, with a log line naming `source`.
-std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string_view source = "PNG data");
+std::optional<PngImage> DecodePng(std::span<const uint8_t> bytes, std::string_view source = "PNG data");
 // Decodes into an existing texture, resizing it. On failure the texture is left as it was.
 bool DecodePngInto(std::span<const uint8_t> bytes, Texture& texture, std::string_view source = "PNG data");
 std::shared_ptr<Texture> DecodePngTexture(std::span<const uint8_t> bytes, std::string_view source = "PNG data");

@@ -19,6 +19,8 @@
 
 namespace kap {
 
+class ScreenCapture;
+
 // Non-owning pointers to the services the game uses; the app (or a test) owns them.
 struct Services {
     SettingsStore* store = nullptr;
@@ -27,8 +29,13 @@ struct Services {
     AdService* ads = nullptr;
     AudioDevice* audio = nullptr;
     Microphone* microphone = nullptr;
+    ScreenCapture* capture = nullptr;  // screenshots; set by the front end
     std::string dataDir;   // persistent data folder
     std::string cacheDir;  // temporary cache folder
+    // Command-line overrides of the first story screen (--script NAME, --line N): the script to
+    // run and the line to start at; empty and 0 mean none. The story screen clears them once used.
+    std::string startScript;
+    int startLine = 0;
 };
 
 enum class Phase { Input, Physics, Animation, Layout, Count };

@@ -29,6 +29,8 @@ void Image::Describe(ClassInfo<Image>& c) {
     c.base<Graphic>("Graphic")
         .field("sprite", &Image::sprite)
         .field("type", &Image::type)
+        // Content cannot say "type" (the key names the component's class), so it says this.
+        .field("imageType", &Image::type)
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillAmount", &Image::fillAmount)

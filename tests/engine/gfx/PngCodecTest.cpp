@@ -49,7 +49,7 @@ std::vector<uint8_t> SparsePicture(int width, int height, uint32_t seed, const s
 void ExpectRoundTrip(const std::vector<uint8_t>& rgba, int width, int height) {
     std::vector<uint8_t> png = EncodePng(rgba.data(), width, height);
     ASSERT_FALSE(png.empty());
-    std::optional<Image> image = DecodePng(png);
+    std::optional<PngImage> image = DecodePng(png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, width);
     EXPECT_EQ(image->height, height);
@@ -104,7 +104,7 @@ TEST(PngEncode, TransparentBoardIsTiny) {
     std::vector<uint8_t> rgba(size_t(2000) * 2000 * 4, 0);
     std::vector<uint8_t> png = EncodePng(rgba.data(), 2000, 2000);
     EXPECT_LT(png.size(), 17000u);
-    std::optional<Image> image = DecodePng(png);
+    std::optional<PngImage> image = DecodePng(png);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->rgba == rgba);
 }
@@ -114,7 +114,7 @@ TEST(PngEncode, RgbForScreenshots) {
     std::vector<uint8_t> rgb = RgbFromRgba(rgba.data(), 31, 17);
     ASSERT_EQ(rgb.size(), 31u * 17u * 3u);
     std::vector<uint8_t> png = EncodePngRgb(rgb.data(), 31, 17);
-    std::optional<Image> image = DecodePng(png);
+    std::optional<PngImage> image = DecodePng(png);
     ASSERT_TRUE(image);
     for (size_t i = 0; i < rgba.size(); i += 4) {
         ASSERT_EQ(image->rgba[i], rgba[i]);
@@ -275,7 +275,7 @@ TEST(PngDecode, EveryColourTypeBecomesRgba8) {
         std::vector<uint8_t> expected;
         std::vector<uint8_t> png = MakeFixture(f, expected);
         ASSERT_FALSE(png.empty()) << "fixture not encoded";
-        std::optional<Image> image = DecodePng(png, f.name);
+        std::optional<PngImage> image = DecodePng(png, f.name);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, kFixtureWidth);
         EXPECT_EQ(image->height, kFixtureHeight);
