@@ -56,6 +56,8 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     s.capture = capture_.get();
     s.dataDir = paths.dataDir.string();
     s.cacheDir = paths.cacheDir.string();
+    s.startScript = options_.script;
+    s.startLine = options_.line.value_or(0);
     if (options_.seed)
         engine_.random.Seed(*options_.seed);
     else
