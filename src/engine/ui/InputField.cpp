@@ -226,7 +226,9 @@ bool InputField::Insert(const std::string& utf8) {
     return true;
 }
 
-void InputField::Assign(const std::string& value, bool notify) {
+void InputField::Assign(const std::string& newValue, bool notify) {
+    // A copy: callers pass `text` itself, which is cleared below.
+    const std::string value = newValue;
     std::string before = text;
     text.clear();
     caret_ = 0;

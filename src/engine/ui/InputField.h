@@ -117,7 +117,7 @@ public:
 private:
     // Inserts the allowed characters of utf8 at the caret; true when the text changed.
     bool Insert(const std::string& utf8);
-    void Assign(const std::string& value, bool notify);
+    void Assign(const std::string& newValue, bool notify);
     void EndEdit();
     void NotifyChanged();
     void UpdateLabel();
