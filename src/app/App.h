@@ -67,5 +67,7 @@ private:
 
 // Registers the game's behaviour classes (every game folder).
 void RegisterGameClasses();
+// A Markdown list of every component class with its fields and operations.
+std::string ComponentReference();
 
 } // namespace kap

@@ -8,6 +8,7 @@ const char* AppUsage() {
     return "usage: kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]\n"
            "               [--no-ads] [--no-microphone] [--verbose]\n"
            "               [--headless [--play FILE]] [--seconds S] [--screenshot FILE]\n"
+           "       kapitel --components   (the component reference for authors)\n"
            "               [--script NAME] [--line N] [--transcript FILE]\n";
 }
 
@@ -26,6 +27,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--components") {
+            o.listComponents = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

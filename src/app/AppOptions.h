@@ -30,6 +30,8 @@ struct AppOptions {
     std::optional<int> line;
     std::string transcript;
     bool help = false;
+    // Print the reference of every component class content may use, then quit.
+    bool listComponents = false;
 };
 
 // Returns nullopt and sets error for a command line that does not fit.

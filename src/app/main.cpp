@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         std::cout << kap::AppUsage();
         return 0;
     }
+    if (options->listComponents) {
+        std::cout << kap::ComponentReference();
+        return 0;
+    }
     kap::App app(*options, options->headless ? kap::AppMode::Headless : kap::AppMode::Windowed);
     if (!app.Start())
         return 1;

@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -116,6 +117,14 @@ ClassDesc& ClassRegistry::Add(const std::string& name, std::type_index type) {
 const ClassDesc* ClassRegistry::FindClass(const std::string& name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
+}
+
+std::vector<const ClassDesc*> ClassRegistry::Classes() const {
+    std::vector<const ClassDesc*> out;
+    for (auto& [name, desc] : byName_)
+        out.push_back(desc.get());
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
+    return out;
 }
 
 const ClassDesc* ClassRegistry::ClassOf(const Behaviour& b) const {

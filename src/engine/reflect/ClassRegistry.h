@@ -67,6 +67,8 @@ public:
     }
 
     const ClassDesc* FindClass(const std::string& name) const;
+    // Every registered class, by name.
+    std::vector<const ClassDesc*> Classes() const;
     const ClassDesc* ClassOf(const Behaviour& b) const;
     std::unique_ptr<Behaviour> Create(const std::string& className) const;
 

@@ -1,0 +1,78 @@
+// Every file in content/ loads without a single content error.
+#include "app/App.h"
+#include "engine/EngineSetup.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Engine.h"
+#include "story/CSVReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kap {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FilesBelow(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(folder))
+        return out;
+    for (auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ContentFilesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterEngineClasses();
+        RegisterGameClasses();
+    }
+    Engine engine;
+    fs::path content{KAPITEL_CONTENT_DIR};
+};
+
+TEST_F(ContentFilesTest, EveryScreenLoadsWithoutErrors) {
+    InstallEngineSystems(engine);
+    auto scenes = FilesBelow(content / "scenes", ".json");
+    ASSERT_FALSE(scenes.empty());
+    for (auto& file : scenes) {
+        LogCapture log;
+        auto result = SceneLoader::LoadSceneFile(file, engine.resources);
+        EXPECT_TRUE(result.ok) << file;
+        EXPECT_EQ(result.errors, 0) << file << "\n" << log.Text();
+        EXPECT_FALSE(log.Contains("content error")) << file << "\n" << log.Text();
+    }
+}
+
+TEST_F(ContentFilesTest, EveryTemplateLoadsWithoutErrors) {
+    InstallEngineSystems(engine);
+    for (auto& file : FilesBelow(content / "ui", ".json")) {
+        LogCapture log;
+        int errors = 0;
+        auto root = SceneLoader::LoadTemplateFile(file, engine.resources, &errors);
+        EXPECT_NE(root, nullptr) << file;
+        EXPECT_EQ(errors, 0) << file << "\n" << log.Text();
+        EXPECT_FALSE(log.Contains("content error")) << file << "\n" << log.Text();
+    }
+}
+
+TEST_F(ContentFilesTest, EveryStoryScriptHasTheHeaderAndRows) {
+    for (auto& file : FilesBelow(content / "csv", ".csv")) {
+        LogCapture log;
+        auto rows = CSVReader::ReadFile(file);
+        ASSERT_TRUE(rows) << file;
+        ASSERT_GT(rows->size(), 1u) << file;
+        for (std::size_t line = 1; line < rows->size(); ++line)
+            EXPECT_TRUE((*rows)[line].contains("Typ")) << file << " line " << line;
+    }
+}
+
+} // namespace
+} // namespace kap
