@@ -76,3 +76,18 @@ TEST_F(ContentFilesTest, EveryStoryScriptHasTheHeaderAndRows) {
 
 } // namespace
 } // namespace kap
+
+namespace kap {
+namespace {
+
+// docs/components.md is what `kapitel --components` prints; regenerate it when a class changes:
+//   build/src/app/kapitel --components > docs/components.md
+TEST(ComponentReferenceTest, TheDocsListEveryComponentAsTheProgramDoes) {
+    std::ifstream in(std::filesystem::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "components.md");
+    std::stringstream docs;
+    docs << in.rdbuf();
+    EXPECT_EQ(docs.str(), ComponentReference()) << "docs/components.md is out of date";
+}
+
+} // namespace
+} // namespace kap
