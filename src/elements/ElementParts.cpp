@@ -1,5 +1,7 @@
 #include "elements/ElementParts.h"
 
+#include "elements/ColorFade.h"
+
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Log.h"
@@ -82,6 +84,19 @@ void FadeToScreen(Engine& engine, const std::string& sceneName, const std::strin
 std::string ElementLabel(const Behaviour& element, const char* className) {
     return std::string(className) + " on \"" + (element.gameObject() ? element.GetObject().Path() : std::string("?")) +
            "\"";
+}
+
+Sequence FadeButtonText(FadeDirection direction, std::function<Text*()> label, const std::string& buttonText,
+                        const std::string& hex, std::string& oldText) {
+    for (int step = 0; step <= 15; ++step) {
+        co_await Wait(0.025f);
+        Text* text = label();
+        if (!text)
+            co_return;
+        oldText = text->GetText();
+        text->SetText(direction == FadeDirection::Out ? ButtonTextFadeOutStep(oldText, buttonText, 15 - step, hex)
+                                                      : ButtonTextFadeInStep(oldText, buttonText, step, hex));
+    }
 }
 
 } // namespace kap

@@ -4,6 +4,9 @@
 // Each reports a missing part with a log line naming the element, so that a template without an
 // optional child logs and keeps running.
 
+#include "engine/tasks/Sequence.h"
+
+#include <functional>
 #include <string>
 
 namespace kap {
@@ -47,5 +50,12 @@ void FadeToScreen(Engine& engine, const std::string& sceneName, const std::strin
 
 // "weitertext on \"Content/Frage\"", for log lines.
 std::string ElementLabel(const Behaviour& element, const char* className);
+
+// The fade of a button's word in an element's label, one hex step every 0.025 s: out from 15 down
+// to 0, or in from 0 to 15 (the continue text and the insert text share it). label is asked
+// each step; oldText keeps the label's text before the step, as the elements' field does.
+enum class FadeDirection { Out, In };
+Sequence FadeButtonText(FadeDirection direction, std::function<Text*()> label, const std::string& buttonText,
+                        const std::string& hex, std::string& oldText);
 
 } // namespace kap

@@ -84,25 +84,11 @@ void weitertext::ButtonTextZeigen() {
 }
 
 Sequence weitertext::BlendeTextAus() {
-    for (int k = 15; k >= 0; --k) {
-        co_await Wait(0.025f);
-        Text* label = Label();
-        if (!label)
-            co_return;
-        myoldText = label->GetText();
-        label->SetText(ButtonTextFadeOutStep(myoldText, ButtonText, k, hex));
-    }
+    return FadeButtonText(FadeDirection::Out, [this] { return Label(); }, ButtonText, hex, myoldText);
 }
 
 Sequence weitertext::BlendeTextEin() {
-    for (int k = 0; k <= 15; ++k) {
-        co_await Wait(0.025f);
-        Text* label = Label();
-        if (!label)
-            co_return;
-        myoldText = label->GetText();
-        label->SetText(ButtonTextFadeInStep(myoldText, ButtonText, k, hex));
-    }
+    return FadeButtonText(FadeDirection::In, [this] { return Label(); }, ButtonText, hex, myoldText);
 }
 
 // ---------------------------------------------------------------------------------------------

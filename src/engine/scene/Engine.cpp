@@ -114,46 +114,30 @@ void Engine::ForEachObject(const std::function<bool(Object&)>& visit, IncludeIna
             walk(walk, *sceneRoots_[i]);
 }
 
-Object* Engine::Find(std::string_view name) const {
+Object* Engine::FindFirst(const std::function<bool(const Object&)>& match, IncludeInactive inactive) const {
     Object* found = nullptr;
     ForEachObject(
         [&](Object& o) {
-            if (o.name == name) {
+            if (match(o)) {
                 found = &o;
                 return false;
             }
             return true;
         },
-        IncludeInactive::No);
+        inactive);
     return found;
+}
+
+Object* Engine::Find(std::string_view name) const {
+    return FindFirst([name](const Object& o) { return o.name == name; }, IncludeInactive::No);
 }
 
 Object* Engine::FindIncludingInactive(std::string_view name) const {
-    Object* found = nullptr;
-    ForEachObject(
-        [&](Object& o) {
-            if (o.name == name) {
-                found = &o;
-                return false;
-            }
-            return true;
-        },
-        IncludeInactive::Yes);
-    return found;
+    return FindFirst([name](const Object& o) { return o.name == name; }, IncludeInactive::Yes);
 }
 
 Object* Engine::FindWithTag(std::string_view tag) const {
-    Object* found = nullptr;
-    ForEachObject(
-        [&](Object& o) {
-            if (o.tag == tag) {
-                found = &o;
-                return false;
-            }
-            return true;
-        },
-        IncludeInactive::No);
-    return found;
+    return FindFirst([tag](const Object& o) { return o.tag == tag; }, IncludeInactive::No);
 }
 
 std::vector<Object*> Engine::FindAllWithTag(std::string_view tag) const {

@@ -133,6 +133,7 @@ public:
 
 private:
     friend class Object;
+    Object* FindFirst(const std::function<bool(const Object&)>& match, IncludeInactive inactive) const;
     void RunStarts();
     void RunUpdates();
     void EndOfFrame();
