@@ -1,6 +1,6 @@
 #include "engine/platform/AppPaths.h"
 
-#include "engine/platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

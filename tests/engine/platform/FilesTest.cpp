@@ -1,7 +1,7 @@
 #include "engine/platform/Files.h"
 
 #include "engine/platform/Log.h"
-#include "engine/platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

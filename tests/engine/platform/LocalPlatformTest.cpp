@@ -2,7 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/RecordingPlatform.h"
-#include "engine/platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

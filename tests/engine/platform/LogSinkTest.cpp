@@ -2,7 +2,7 @@
 #include "engine/platform/StderrLogSink.h"
 
 #include "engine/platform/Files.h"
-#include "engine/platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/platform/Log.h"
-#include "engine/store/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

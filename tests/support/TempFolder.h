@@ -11,7 +11,7 @@ namespace kap::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kapitel-platform-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kapitel-test-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data()))
             path_ = made;
     }
