@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/HouseAdPresenter.h"
+
 #include "app/SdlScreenCapture.h"
 #include "engine/EngineSetup.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -75,6 +77,8 @@ App::~App() {
 
 bool App::Start() {
     InstallEngineSystems(engine_);
+    adPresenter_ = std::make_unique<HouseAdPresenter>(engine_);
+    ads_->SetPresenter([this](std::function<void(AdService::AdResult)> report) { adPresenter_->Show(std::move(report)); });
     RegisterGameClasses();
     std::string screen = options_.screen.empty() ? kStartScreen : options_.screen;
     if (engine_.resources.ScenePath(screen)) {

@@ -14,6 +14,7 @@ class SettingsStore;
 class LocalPlatform;
 class AnalyticsSink;
 class HouseAdService;
+class HouseAdPresenter;
 class AudioDevice;
 class Microphone;
 class SdlScreenCapture;
@@ -62,6 +63,7 @@ private:
     Engine engine_;
     // After the engine, so it goes first: it draws the engine's objects.
     std::unique_ptr<SdlScreenCapture> capture_;
+    std::unique_ptr<HouseAdPresenter> adPresenter_;
     bool shutDown_ = false;
 };
 
