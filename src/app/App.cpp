@@ -17,6 +17,8 @@
 #include "engine/platform/StderrLogSink.h"
 #include "engine/store/SettingsStore.h"
 
+#include <fstream>
+
 namespace kap {
 
 App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_(mode) {
@@ -60,6 +62,15 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     s.cacheDir = paths.cacheDir.string();
     s.startScript = options_.script;
     s.startLine = options_.line.value_or(0);
+    if (!options_.transcript.empty()) {
+        // Each placed or echoed story text becomes one line, written as it comes, so that a run
+        // that stops half-way still leaves what was read.
+        auto out = std::make_shared<std::ofstream>(options_.transcript, std::ios::trunc);
+        if (*out)
+            s.transcript = [out](const std::string& line) { *out << line << '\n' << std::flush; };
+        else
+            LogError("the transcript \"" + options_.transcript + "\" cannot be written");
+    }
     if (options_.seed)
         engine_.random.Seed(*options_.seed);
     else

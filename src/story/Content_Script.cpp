@@ -7,6 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
@@ -130,6 +131,35 @@ bool IsOneOf(const std::string& s, std::initializer_list<const char*> values) {
         if (s == v)
             return true;
     return false;
+}
+
+// The insert text's source: "<einschub>" becomes the highlighted insert (its colour still marked
+// "alphazz" for the element's fade), "<ende>" a line break unless the text ends with it.
+std::string InsertText(const std::string& text, const std::string& insert) {
+    std::string piece = "<br><color=#ffffalphazzalphazz>" + insert + "</color><ende>";
+    piece = ReplaceAll(piece, "<br>", "\n      ");
+    std::string out = ReplaceAll(text, "<einschub>", piece);
+    return out.ends_with("<ende>") ? ReplaceAll(out, "<ende>", "") : ReplaceAll(out, "<ende>", "\n");
+}
+
+// One transcript line: what the reader reads, without markup, on one line.
+void Transcribe(Engine& engine, const std::string& text) {
+    if (!engine.services.transcript)
+        return;
+    std::string line;
+    bool space = false;
+    for (char c : RichText::StripTags(text)) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+            space = !line.empty();
+            continue;
+        }
+        if (space)
+            line += ' ';
+        space = false;
+        line += c;
+    }
+    if (!line.empty())
+        engine.services.transcript(line);
 }
 
 } // namespace
@@ -662,6 +692,18 @@ Content_Script::Flow Content_Script::PlaceElement(int line, const std::string& t
         if (own && child && FirstText(*child) != own)
             own->color.a = 0;
     }
+    // The transcript gets what the element shows; an element without text of its own (an
+    // article, a messenger entry) is named after its line. A typing field shows nothing yet: its
+    // word is transcribed when it is echoed.
+    if (typ == "einschub") {
+        Transcribe(GetEngine(), ReplaceAll(InsertText(CellL(line, "Text"), CellL(line, "Einschub")), "alphazz", "ff"));
+    } else if (typ != "tippfeld") {
+        Text* label = FirstText(*element);
+        std::string shown = label ? RichText::StripTags(label->GetText()) : std::string();
+        if (typ == "standardtimed" || typ == "standardtimedrechts")
+            shown = ReplaceAll(shown, "|", " ");
+        Transcribe(GetEngine(), shown.find_first_not_of(" \n") == std::string::npos ? name : shown);
+    }
     // 7. A messenger stays as its template made it.
     if (typ != "messenger" || templateActive)
         element->SetActive(true);
@@ -736,11 +778,7 @@ void Content_Script::RunBuilder(Object& element, int line, const std::string& ty
         auto* insert = ElementOf<InsertTextElement>(element);
         if (!insert)
             throw ScriptError{"the template of Typ \"einschub\" has no insert text (einschubtext)"};
-        std::string piece = "<br><color=#ffffalphazzalphazz>" + CellL(line, "Einschub") + "</color><ende>";
-        piece = ReplaceAll(piece, "<br>", "\n      ");
-        std::string text = ReplaceAll(CellL(line, "Text"), "<einschub>", piece);
-        text = text.ends_with("<ende>") ? ReplaceAll(text, "<ende>", "") : ReplaceAll(text, "<ende>", "\n");
-        insert->SetEinschubTexte({text});
+        insert->SetEinschubTexte({InsertText(CellL(line, "Text"), CellL(line, "Einschub"))});
         StartSequence(ZeigeNaechsteZeile(delay));
         return;
     }
@@ -890,6 +928,7 @@ void Content_Script::ZeigeAntwort(const std::string& AusgabeText, int NeueZeile,
                 if (Text* label = FirstText(*echo))
                     label->font = myCurrentConfig->StandardTextFont;
             StartSequence(ActivateAfter(Ref<Object>(echo), 0.15f));
+            Transcribe(GetEngine(), AusgabeText);
         } else {
             LogError("no template \"" + templateName + "\" for the echoed answer");
         }
@@ -912,6 +951,7 @@ void Content_Script::CreateAntwort(const std::string& WelcheVariable, int naechs
         if (Text* label = FirstText(*echo))
             label->SetText(WelcheVariable);
         echo->SetActive(true);
+        Transcribe(GetEngine(), WelcheVariable);
     } else {
         LogError("no template \"UI/antwort\" for the drawn word");
     }

@@ -36,6 +36,9 @@ struct Services {
     // run and the line to start at; empty and 0 mean none. The story screen clears them once used.
     std::string startScript;
     int startLine = 0;
+    // Receives the text of each story element as it is placed or echoed, one line without markup
+    // (--transcript FILE); empty when nobody listens.
+    std::function<void(const std::string&)> transcript;
 };
 
 enum class Phase { Input, Physics, Animation, Layout, Count };

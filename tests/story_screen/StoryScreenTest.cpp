@@ -1,0 +1,201 @@
+// Small scripts through the real story screen and its templates: what the reader sees, what a
+// tap, an answer or a typed word does, and what is saved.
+#include "story_screen/StoryScreenRun.h"
+
+#include "engine/ui/Slider.h"
+
+#include <sstream>
+
+namespace kap::test {
+namespace {
+
+using StoryScreenTest = StoryScreenRun;
+
+TEST_F(StoryScreenTest, TheContinueButtonCoversItsWordAndTheStoryWaitsForTheTap) {
+    WriteScript("Weiter", {
+        {{"Typ", "weiter"}, {"Text", "Ein Satz, der mit einem Wort endet."}, {"Einschub", "endet."},
+         {"Prefabname", "Normal"}, {"Folgetext", "2"}},
+        {{"Typ", "standard"}, {"Text", "Danach."}},
+    });
+    Start("Weiter");
+    ASSERT_TRUE(StepUntil([&] { return Ready("weiterbutton"); }, 3));
+    Object* button = Active("weiterbutton");
+    Text* buttonLabel = button->GetComponentInChildren<Text>();
+    EXPECT_EQ(buttonLabel->GetText(), "endet.");
+    // A second later the word is seen only on the button.
+    StepFor(1.2);
+    Object* element = E().Find("Ein Satz, der mit einem Wort endet.");
+    ASSERT_NE(element, nullptr);
+    Text* label = element->GetComponentInChildren<Text>();
+    EXPECT_NE(label->GetText().find("<color=#00000000>endet.</color>"), std::string::npos) << label->GetText();
+
+    // The button's word lies where the hidden word is.
+    const std::string visible = RichText::StripTags(label->GetText());
+    const float wordX = label->GetObject().WorldRect().x + label->CursorX(RichText::VisibleLength(visible.substr(0, visible.find("endet."))));
+    EXPECT_NEAR(buttonLabel->GetObject().WorldRect().x, wordX, 1.5f);
+
+    StepFor(5);
+    EXPECT_FALSE(Shows("Danach.")) << "the story went on without a tap";
+    TapWhenReady("weiterbutton");
+    EXPECT_TRUE(WaitFor("Danach.", 3));
+    EXPECT_NE(label->GetText().find("<color=#ffffffff>endet.</color>"), std::string::npos) << "the word stays hidden";
+}
+
+TEST_F(StoryScreenTest, TheChosenAnswerIsEchoedStoredAndFollowed) {
+    WriteScript("Frage", {
+        {{"Typ", "entscheidung"}, {"Text", "Welcher Weg?"}, {"Entscheidung1", "Links"}, {"Entscheidung2", "Rechts"},
+         {"Variable1", "links"}, {"Variable2", "rechts"}, {"Antwort2", "Ich nehme den rechten."},
+         {"Folgetext1", "2"}, {"Folgetext2", "3"}, {"Sound1", "tap"}, {"Sound2", "tap"}},
+        {{"Typ", "standard"}, {"Text", "Links ist es dunkel."}},
+        {{"Typ", "standard"}, {"Text", "Rechts scheint die Sonne."}, {"Folgetext", "4"}},
+        {{"Typ", "auswahl"}, {"Text", "Du warst <wert>."}, {"Variable1", "links"}, {"Antwort1", "links"},
+         {"Variable2", "rechts"}, {"Antwort2", "rechts"}},
+    });
+    Start("Frage");
+    Answer(2);
+    EXPECT_TRUE(WaitFor("Du warst rechts.", 10));
+    EXPECT_EQ(Column(), (std::vector<std::string>{"Welcher Weg?", "Ich nehme den rechten.", "Rechts scheint die Sonne.",
+                                                   "Du warst rechts."}));
+    EXPECT_EQ(Game().myChoices, "|rechts|");
+    EXPECT_EQ(Store().GetString("myData1"), "|rechts|");
+    // The bar has let the answers go: both buttons are reset and empty.
+    EXPECT_EQ(E().FindIncludingInactive("Button1")->GetComponentInChildren<Text>(IncludeInactive::Yes)->GetText(), "");
+}
+
+TEST_F(StoryScreenTest, ATypedWordIsStoredEchoedAndWovenIntoLaterTexts) {
+    WriteScript("Name", {
+        {{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "2"}},
+        {{"Typ", "einfuege"}, {"Text", "<wert> ist da."}, {"Variable1", "NAME"}, {"Folgetext", "3"}},
+        {{"Typ", "lueckentext"}, {"Text", "Hallo NAME!"}},
+    });
+    Start("Name");
+    // An empty field does not send.
+    TapWhenReady("Senden");
+    StepFor(1);
+    EXPECT_NE(Active("Senden"), nullptr);
+    EXPECT_TRUE(Column().empty());
+
+    TypeWord("Ada");
+    EXPECT_TRUE(WaitFor("Hallo ADA!", 12));
+    EXPECT_EQ(Column(), (std::vector<std::string>{"Ada", "Ada ist da.", "Hallo ADA!"}));
+    EXPECT_EQ(Store().GetString("NAME1"), "Ada");
+    EXPECT_EQ(Store().GetString("story1"), "Hallo <i>ADA</i>!");
+    EXPECT_EQ(Active("Eingabe"), nullptr) << "the typing field stays after sending";
+}
+
+TEST_F(StoryScreenTest, ATimedTextArrivesInPiecesAndTheClockGoesOnByItself) {
+    WriteScript("Zeit", {
+        {{"Typ", "standardtimed"}, {"Text", "Eins|Zwei|Drei"}, {"Folgetext", "2"}},
+        {{"Typ", "zeit"}, {"Text", "Mitternacht."}, {"Einschub", "15"}, {"Einschub_EN", "15"}, {"Folgetext", "3"}},
+        {{"Typ", "standard"}, {"Text", "Ende."}},
+    });
+    Start("Zeit");
+    ASSERT_TRUE(WaitFor("Eins", 2));
+    StepFor(1.3);
+    EXPECT_TRUE(Shows("Eins Zwei"));
+    StepFor(1.3);
+    EXPECT_TRUE(Shows("Eins Zwei Drei"));
+    EXPECT_TRUE(WaitFor("Mitternacht.", 3));
+    EXPECT_FALSE(Shows("Ende."));
+    EXPECT_TRUE(WaitFor("Ende.", 5)) << "the clock did not go on";
+    EXPECT_EQ(Store().GetInt("myTime1"), 15);
+}
+
+TEST_F(StoryScreenTest, TheWaitArrowHoldsTheStoryAndItsTapTurnsThePage) {
+    WriteScript("Pfeil", {
+        {{"Typ", "standard"}, {"Text", "Seite eins."}, {"Weiter", "pause"}, {"Folgetext", "2"}},
+        {{"Typ", "standard"}, {"Text", "Seite zwei."}},
+    });
+    Start("Pfeil");
+    ASSERT_TRUE(StepUntil([&] { return Ready("Wartepfeil"); }, 5));
+    StepFor(4);
+    EXPECT_EQ(Column(), std::vector<std::string>{"Seite eins."});
+    TapWhenReady("Wartepfeil");
+    EXPECT_TRUE(WaitFor("Seite zwei.", 3));
+    EXPECT_EQ(Column(), std::vector<std::string>{"Seite zwei."}) << "the page did not turn";
+    EXPECT_EQ(Active("Wartepfeil"), nullptr);
+}
+
+TEST_F(StoryScreenTest, TheThemeRouletteStoresAndEchoesTheWordShown) {
+    WriteScript("Zufall", {
+        {{"Typ", "zufall"}, {"Folgetext", "2"}},
+        {{"Typ", "standard"}, {"Text", "Gute Wahl."}},
+    });
+    Start("Zufall");
+    TapWhenReady("Start");
+    StepFor(0.5);
+    TapWhenReady("Start");
+    TapWhenReady("OK", 3);
+    const std::string word = E().Find("Wort")->GetComponent<Text>()->GetText();
+    ASSERT_EQ(word.rfind('#', 0), 0u) << word;
+    EXPECT_TRUE(WaitFor("Gute Wahl.", 5));
+    EXPECT_EQ(Column(), (std::vector<std::string>{word, "Gute Wahl."}));
+    EXPECT_TRUE(Game().HasItem(word));
+    EXPECT_TRUE(StepUntil([&] { return !Active("Zufall"); }, 2)) << "the roulette stays up";
+}
+
+TEST_F(StoryScreenTest, TheTextSpeedIsKeptForTheSlotAcrossARestart) {
+    WriteScript("Tempo", {{{"Typ", "standard"}, {"Text", "Schnell."}}});
+    Start("Tempo");
+    auto* slider = E().Find("Tempo")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(slider->GetValue(), 0.25f);
+    slider->SetValue(0.8f);
+    EXPECT_FLOAT_EQ(Store().GetFloat("TextSpeed1"), 0.8f);
+    EXPECT_NEAR(Script().StandardEinblendZeit, 0.2f, 1e-5);
+
+    app->Shutdown();
+    Start("Tempo");
+    EXPECT_FLOAT_EQ(E().Find("Tempo")->GetComponent<Slider>()->GetValue(), 0.8f);
+    EXPECT_NEAR(Script().StandardEinblendZeit, 0.2f, 1e-5);
+}
+
+TEST_F(StoryScreenTest, TheTranscriptHasEachTextOnceWithoutMarkup) {
+    WriteScript("Protokoll", {
+        {{"Typ", "standard"}, {"Text", "Erst <i>das</i>,<br>dann das."}, {"Folgetext", "2"}},
+        {{"Typ", "standardtimed"}, {"Text", "A|B"}, {"Folgetext", "3"}},
+        {{"Typ", "einschub"}, {"Text", "Du schreibst:<einschub>"}, {"Einschub", "Es war einmal."}, {"Prefabname", "Notiz"},
+         {"Folgetext", "4"}},
+        {{"Typ", "entscheidung"}, {"Text", "Und?"}, {"Entscheidung1", "Ja"}, {"Entscheidung2", "Nein"},
+         {"Folgetext1", "5"}, {"Folgetext2", "5"}},
+        {{"Typ", "messenger"}, {"Text", "Mila tippt …"}, {"Folgetext", "6"}},
+        {{"Typ", "standard"}, {"Text", "Fertig."}},
+    });
+    Start("Protokoll");
+    Answer(1);
+    ASSERT_TRUE(WaitFor("Fertig.", 10));
+    EXPECT_EQ(Transcript(), "Erst das, dann das.\nA B\nDu schreibst: Es war einmal.\nUnd?\nJa\nMila tippt …\nFertig.\n");
+}
+
+// The first code block of the authoring guide that starts with `start`.
+std::string GuideBlock(const std::string& start) {
+    std::ifstream in(fs::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "authoring.md");
+    std::stringstream guide;
+    guide << in.rdbuf();
+    const std::string text = guide.str();
+    const std::size_t at = text.find("```\n" + start);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + 4;
+    return text.substr(from, text.find("```", from) - from);
+}
+
+TEST_F(StoryScreenTest, TheAuthoringGuidesExampleChapterPlaysWithItsPlayFile) {
+    const std::string script = GuideBlock("Typ;Text");
+    const std::string play = GuideBlock("# probe.play");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(play.empty());
+    std::ofstream(dir / "content" / "csv" / "Probe00.csv") << script;
+    LogCapture log;
+    Start("Probe00");
+    std::string error;
+    EXPECT_EQ(driver->Play(play, "authoring.md", error), HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_NE(Active("KapitelEnde"), nullptr);
+    EXPECT_EQ(Column(), (std::vector<std::string>{"Es regnet.", "Du nimmst den Schirm und gehst los.", "Ada", "Hallo, Ada.",
+                                                   "Links oder rechts?", "Links", "Links ist es trocken."}));
+    EXPECT_NE(Transcript().find("Hallo, Ada.\nLinks oder rechts?\nLinks\nLinks ist es trocken.\n"), std::string::npos)
+        << Transcript();
+    EXPECT_FALSE(log.Contains("script error")) << log.Text();
+}
+
+} // namespace
+} // namespace kap::test
