@@ -53,7 +53,7 @@ std::vector<uint8_t> FiveSamples(uint16_t tag, uint16_t bits) {
 
 struct FormatCase {
     const char* name;
-    WavSpec spec;
+    WavSpec format;
 };
 
 TEST(ClipLoader, DecodesEveryPcmAndFloatFormat) {
@@ -70,14 +70,14 @@ TEST(ClipLoader, DecodesEveryPcmAndFloatFormat) {
     const float expected[] = {0.0f, 0.5f, -0.5f, -1.0f, 1.0f};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto clip = DecodeWav(Wav(c.spec, FiveSamples(c.spec.tag, c.spec.bits)), c.name);
+        auto clip = DecodeWav(Wav(c.format, FiveSamples(c.format.tag, c.format.bits)), c.name);
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->Name(), c.name);
         EXPECT_EQ(clip->Channels(), 1);
-        EXPECT_EQ(clip->SampleRate(), static_cast<int>(c.spec.rate));
+        EXPECT_EQ(clip->SampleRate(), static_cast<int>(c.format.rate));
         ASSERT_EQ(clip->Frames(), 5);
         // Integer formats reach one step below full scale upwards.
-        float step = c.spec.tag == 3 ? 0.0f : 1.0f / static_cast<float>(1u << (c.spec.bits - 1));
+        float step = c.format.tag == 3 ? 0.0f : 1.0f / static_cast<float>(1u << (c.format.bits - 1));
         for (int i = 0; i < 5; ++i)
             EXPECT_NEAR(clip->Samples()[static_cast<size_t>(i)], expected[i], step + 1e-7f) << "sample " << i;
     }
