@@ -26,7 +26,7 @@ inline void PutTag(std::vector<uint8_t>& b, const char* tag) {
         b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavFormat {
     uint16_t tag = 1;
     uint16_t channels = 1;
     uint32_t rate = 44100;
@@ -45,7 +45,7 @@ inline std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& bo
     return c;
 }
 
-inline std::vector<uint8_t> FormatBody(const WavSpec& s) {
+inline std::vector<uint8_t> FormatBody(const WavFormat& s) {
     std::vector<uint8_t> f;
     uint16_t align = static_cast<uint16_t>(s.channels * s.bits / 8 + s.blockAlignDelta);
     Put16(f, s.extensible ? 0xFFFE : s.tag);
@@ -80,7 +80,7 @@ inline std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks
     return out;
 }
 
-inline std::vector<uint8_t> Wav(const WavSpec& s, const std::vector<uint8_t>& data) {
+inline std::vector<uint8_t> Wav(const WavFormat& s, const std::vector<uint8_t>& data) {
     return Riff({Chunk("fmt ", FormatBody(s)), Chunk("data", data)});
 }
 

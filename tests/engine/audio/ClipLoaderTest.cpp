@@ -53,7 +53,7 @@ std::vector<uint8_t> FiveSamples(uint16_t tag, uint16_t bits) {
 
 struct FormatCase {
     const char* name;
-    WavSpec format;
+    WavFormat format;
 };
 
 TEST(ClipLoader, DecodesEveryPcmAndFloatFormat) {
