@@ -224,6 +224,7 @@ struct FirstStartCase {
     const char* prologue;
     const char* continueLabel;
 };
+void PrintTo(const FirstStartCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstStart : public MenuTest, public ::testing::WithParamInterface<FirstStartCase> {};
 

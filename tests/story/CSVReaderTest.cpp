@@ -22,6 +22,7 @@ struct ParseCase {
     std::string text;
     Rows expected;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -83,6 +84,7 @@ struct LineCase {
     std::string_view text;
     Pieces expected;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitLinesTable : public ::testing::TestWithParam<LineCase> {};
 
@@ -112,6 +114,7 @@ struct CellCase {
     std::string_view line;
     Pieces expected;
 };
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCellsTable : public ::testing::TestWithParam<CellCase> {};
 
@@ -139,6 +142,7 @@ struct CellValueCase {
     std::string_view raw;
     StoryValue expected;
 };
+void PrintTo(const CellValueCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadCellTable : public ::testing::TestWithParam<CellValueCase> {};
 
@@ -184,6 +188,7 @@ struct TextCase {
     StoryValue value;
     std::string expected;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ToTextTable : public ::testing::TestWithParam<TextCase> {};
 

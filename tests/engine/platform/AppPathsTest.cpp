@@ -19,6 +19,9 @@ struct EnvCase {
     std::string expectedData, expectedCache; // relative to the test folder
 };
 
+// Test listings show the case's name, not its bytes.
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
+
 class AppPathsOrder : public testing::TestWithParam<EnvCase> {};
 
 TEST_P(AppPathsOrder, PicksTheFirstSetSourceAndCreatesTheFolders) {

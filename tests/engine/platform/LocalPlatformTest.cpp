@@ -119,6 +119,7 @@ struct LanguageCase {
     std::optional<std::string> overrideLang;
     std::string expected;
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceLanguage : public testing::TestWithParam<LanguageCase> {};
 

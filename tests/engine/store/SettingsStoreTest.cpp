@@ -57,6 +57,7 @@ void RawExec(const fs::path& file, const std::string& sql) {
 // Each case runs twice: read straight from the store that was written, and read from a fresh
 // store opened on the saved file.
 enum class Mode { Straight, Reopened };
+void PrintTo(Mode m, std::ostream* os) { *os << (m == Mode::Straight ? "Straight" : "Reopened"); }
 
 class SettingsStoreModes : public testing::TestWithParam<Mode> {
 protected:
