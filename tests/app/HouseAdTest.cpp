@@ -1,3 +1,4 @@
+#include "TapDemoApp.h"
 #include "app/HeadlessDriver.h"
 #include "engine/platform/HouseAdService.h"
 
@@ -9,33 +10,12 @@
 namespace kap {
 namespace {
 
-class HouseAdTest : public ::testing::Test {
+class HouseAdTest : public TapDemoApp {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("kapitel-ad-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        AppOptions o;
-        o.dataDir = dir.string();
-        o.contentDirs = {std::string(KAPITEL_TEST_FIXTURES) + "/app"};
-        o.screen = "TapDemo";
-        o.headless = true;
-        app = std::make_unique<App>(o, AppMode::Headless);
-        ASSERT_TRUE(app->Start());
-        driver = std::make_unique<HeadlessDriver>(*app);
-    }
-    void TearDown() override {
-        driver.reset();
-        app.reset();
-        std::filesystem::remove_all(dir);
-    }
     void ShowAdvert() {
         app->Ads().Show("video", [this](AdService::AdResult r) { result = r; });
         driver->Step();
     }
-    std::filesystem::path dir;
-    std::unique_ptr<App> app;
-    std::unique_ptr<HeadlessDriver> driver;
     std::optional<AdService::AdResult> result;
 };
 

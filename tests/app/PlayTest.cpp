@@ -1,3 +1,4 @@
+#include "TapDemoApp.h"
 #include "app/HeadlessDriver.h"
 #include "engine/platform/Log.h"
 #include "engine/reflect/ClassRegistry.h"
@@ -25,31 +26,9 @@ public:
     }
 };
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public TapDemoApp {
 protected:
     static void SetUpTestSuite() { ClassRegistry::Instance().RegisterOnce<DemoGreeter>("DemoGreeter"); }
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("kapitel-play-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        AppOptions o;
-        o.dataDir = dataDir.string();
-        o.contentDirs = {std::string(KAPITEL_TEST_FIXTURES) + "/app"};
-        o.screen = "TapDemo";
-        o.headless = true;
-        app = std::make_unique<App>(o, AppMode::Headless);
-        ASSERT_TRUE(app->Start());
-        driver = std::make_unique<HeadlessDriver>(*app);
-    }
-    void TearDown() override {
-        driver.reset();
-        app.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-    std::filesystem::path dataDir;
-    std::unique_ptr<App> app;
-    std::unique_ptr<HeadlessDriver> driver;
 };
 
 TEST_F(PlayTest, TapCallsAnOperationByNameAndASequenceChangesTheLabelLater) {

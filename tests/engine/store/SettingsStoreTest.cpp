@@ -1,6 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/platform/Log.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace kap {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileSizeLimit;
 using test::TempFolder;
 
 std::string Bytes(const fs::path& file) {
@@ -244,25 +246,6 @@ TEST(SettingsStore, FileHoldsExactlyTheOneTable) {
     sqlite3_close(db);
     EXPECT_EQ(rows, (std::vector<std::string>{"f float real", "i int integer", "t text text"}));
 }
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int);
-};
 
 TEST(SettingsStore, FailedSaveKeepsTheFileAndThePendingWrites) {
     TempFolder folder;

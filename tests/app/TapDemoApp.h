@@ -1,0 +1,39 @@
+#pragma once
+// A headless app on the small "TapDemo" screen of tests/fixtures/app, in a data folder of its own.
+
+#include "app/HeadlessDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace kap {
+
+class TapDemoApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("kapitel-app-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir);
+        AppOptions o;
+        o.dataDir = dataDir.string();
+        o.contentDirs = {std::string(KAPITEL_TEST_FIXTURES) + "/app"};
+        o.screen = "TapDemo";
+        o.headless = true;
+        app = std::make_unique<App>(o, AppMode::Headless);
+        ASSERT_TRUE(app->Start());
+        driver = std::make_unique<HeadlessDriver>(*app);
+    }
+    void TearDown() override {
+        driver.reset();
+        app.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+    std::filesystem::path dataDir;
+    std::unique_ptr<App> app;
+    std::unique_ptr<HeadlessDriver> driver;
+};
+
+} // namespace kap
