@@ -110,6 +110,23 @@ TEST_F(StoryScreenTest, ATypedWordIsStoredEchoedAndWovenIntoLaterTexts) {
     EXPECT_EQ(Active("Eingabe"), nullptr) << "the typing field stays after sending";
 }
 
+// Return sends the word as the send button does; on an empty field it keeps the focus, so what
+// the reader types next still goes in.
+TEST_F(StoryScreenTest, ReturnSendsTheTypedWord) {
+    WriteScript("Name", {
+        {{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "2"}},
+        {{"Typ", "einfuege"}, {"Text", "<wert> ist da."}, {"Variable1", "NAME"}},
+    });
+    Start("Name");
+    std::string error;
+    ASSERT_EQ(driver->Play("until Eingabe\nwait 3\nkey Return\nwait 1\ntype Ada\nkey Return\n", "name.play", error),
+              HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_TRUE(WaitFor("Ada ist da.", 10));
+    EXPECT_EQ(Column(), (std::vector<std::string>{"Ada", "Ada ist da."}));
+    EXPECT_EQ(Store().GetString("NAME1"), "Ada");
+    EXPECT_EQ(Active("Eingabe"), nullptr);
+}
+
 TEST_F(StoryScreenTest, ATimedTextArrivesInPiecesAndTheClockGoesOnByItself) {
     WriteScript("Zeit", {
         {{"Typ", "standardtimed"}, {"Text", "Eins|Zwei|Drei"}, {"Folgetext", "2"}},
