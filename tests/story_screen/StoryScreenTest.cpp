@@ -168,7 +168,7 @@ TEST_F(StoryScreenTest, TheTranscriptHasEachTextOnceWithoutMarkup) {
 
 // The first code block of the authoring guide that starts with `start`.
 std::string GuideBlock(const std::string& start) {
-    std::ifstream in(fs::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "authoring.md");
+    std::ifstream in(std::filesystem::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "authoring.md");
     std::stringstream guide;
     guide << in.rdbuf();
     const std::string text = guide.str();
@@ -184,7 +184,7 @@ TEST_F(StoryScreenTest, TheAuthoringGuidesExampleChapterPlaysWithItsPlayFile) {
     const std::string play = GuideBlock("# probe.play");
     ASSERT_FALSE(script.empty());
     ASSERT_FALSE(play.empty());
-    std::ofstream(dir / "content" / "csv" / "Probe00.csv") << script;
+    WriteRaw("Probe00", script);
     LogCapture log;
     Start("Probe00");
     std::string error;
