@@ -41,6 +41,33 @@ TEST_F(StoryScreenTest, TheContinueButtonCoversItsWordAndTheStoryWaitsForTheTap)
     EXPECT_NE(label->GetText().find("<color=#ffffffff>endet.</color>"), std::string::npos) << "the word stays hidden";
 }
 
+// The word is hidden in the text a second after the button shows up over it; a reader who taps
+// sooner must still see the word in the sentence afterwards.
+TEST_F(StoryScreenTest, TheTappedWordStaysInTheSentenceWhenever) {
+    for (double tapAfter : {0.2, 0.6, 0.9, 1.5}) {
+        SCOPED_TRACE("tapped " + std::to_string(tapAfter) + " s after the button shows");
+        WriteScript("Weiter", {
+            // The screen's fade-in is over when the continue text comes.
+            {{"Typ", "standard"}, {"Text", "Vorher."}, {"Verzoegerung", "2"}, {"Folgetext", "2"}},
+            {{"Typ", "weiter"}, {"Text", "Du ziehst den Laptop heran und legst los."}, {"Einschub", "los."},
+             {"Prefabname", "Normal"}, {"Folgetext", "3"}},
+            {{"Typ", "standard"}, {"Text", "Danach."}},
+        });
+        Start("Weiter");
+        ASSERT_TRUE(StepUntil([&] { return Active("weiterbutton") != nullptr; }, 10));
+        StepFor(tapAfter);
+        std::string why;
+        ASSERT_TRUE(driver->Tap("weiterbutton", &why)) << why;
+        EXPECT_TRUE(WaitFor("Danach.", 5));
+        StepFor(2);
+        Text* label = E().Find("Du ziehst den Laptop heran und legst los.")->GetComponentInChildren<Text>();
+        EXPECT_EQ(RichText::StripTags(label->GetText()), "Du ziehst den Laptop heran und legst los.");
+        for (const TextRun& run : RichText::Parse(label->GetText()))
+            if (run.text.find("los") != std::string::npos)
+                EXPECT_TRUE(!run.style.color || run.style.color->a > 0) << "the word is hidden: " << label->GetText();
+    }
+}
+
 TEST_F(StoryScreenTest, TheChosenAnswerIsEchoedStoredAndFollowed) {
     WriteScript("Frage", {
         {{"Typ", "entscheidung"}, {"Text", "Welcher Weg?"}, {"Entscheidung1", "Links"}, {"Entscheidung2", "Rechts"},
@@ -81,6 +108,23 @@ TEST_F(StoryScreenTest, ATypedWordIsStoredEchoedAndWovenIntoLaterTexts) {
     EXPECT_EQ(Store().GetString("NAME1"), "Ada");
     EXPECT_EQ(Store().GetString("story1"), "Hallo <i>ADA</i>!");
     EXPECT_EQ(Active("Eingabe"), nullptr) << "the typing field stays after sending";
+}
+
+// Return sends the word as the send button does; on an empty field it keeps the focus, so what
+// the reader types next still goes in.
+TEST_F(StoryScreenTest, ReturnSendsTheTypedWord) {
+    WriteScript("Name", {
+        {{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "2"}},
+        {{"Typ", "einfuege"}, {"Text", "<wert> ist da."}, {"Variable1", "NAME"}},
+    });
+    Start("Name");
+    std::string error;
+    ASSERT_EQ(driver->Play("until Eingabe\nwait 3\nkey Return\nwait 1\ntype Ada\nkey Return\n", "name.play", error),
+              HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_TRUE(WaitFor("Ada ist da.", 10));
+    EXPECT_EQ(Column(), (std::vector<std::string>{"Ada", "Ada ist da."}));
+    EXPECT_EQ(Store().GetString("NAME1"), "Ada");
+    EXPECT_EQ(Active("Eingabe"), nullptr);
 }
 
 TEST_F(StoryScreenTest, ATimedTextArrivesInPiecesAndTheClockGoesOnByItself) {
