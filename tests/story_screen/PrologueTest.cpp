@@ -142,6 +142,8 @@ TEST_F(PrologueTest, AnEnglishReaderTakesTheOtherAnswers) {
     Read(r);
     EXPECT_EQ(r.decisions, 6);
     EXPECT_FALSE(log.Contains("script error")) << log.Text();
+    EXPECT_EQ(RichText::StripTags(E().Find("Kapitel-Titel")->GetComponent<Text>()->GetText()), "Prologue")
+        << "the story header names the prologue as the prologue screen and the chapter list do";
     EXPECT_EQ(PanelText("Titel"), "Chapter 0");
     EXPECT_EQ(PanelText("Untertitel"), "The prologue is done. Your adventure as a game designer begins.");
 

@@ -2,6 +2,7 @@
 // tap, an answer or a typed word does, and what is saved.
 #include "story_screen/StoryScreenRun.h"
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 
 #include <sstream>
@@ -125,6 +126,37 @@ TEST_F(StoryScreenTest, ReturnSendsTheTypedWord) {
     EXPECT_EQ(Column(), (std::vector<std::string>{"Ada", "Ada ist da."}));
     EXPECT_EQ(Store().GetString("NAME1"), "Ada");
     EXPECT_EQ(Active("Eingabe"), nullptr);
+}
+
+// The story screen's sound switch looks the same (the round icons of every other screen) whether
+// the screen was opened directly or reached from the prologue, whose game state comes along.
+TEST_F(StoryScreenTest, TheSoundSwitchHasItsRoundIconHoweverTheScreenWasReached) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"opened directly", [&] { Start("Kapitel00"); }},
+        {"from the prologue", [&] {
+             Start("", "de", "1_Prolog");
+             std::string error;
+             ASSERT_EQ(driver->Play("until Weiter 15\nwait 1\ntap Weiter\nuntil Content 10\n", "p.play", error),
+                       HeadlessDriver::PlayResult::Done) << error;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.reset();
+        app.reset();
+        fs::remove_all(dir / "data");
+        c.open();
+        ASSERT_TRUE(StepUntil([&] { return Ready("Ton"); }, 10));
+        Image* icon = Active("Ton")->GetComponent<Image>();
+        EXPECT_EQ(icon->sprite.name, "menu/sound_on");
+        TapWhenReady("Ton");
+        EXPECT_EQ(icon->sprite.name, "menu/sound_off");
+        EXPECT_EQ(Game().SoundAbspielen, 0);
+    }
 }
 
 TEST_F(StoryScreenTest, ATimedTextArrivesInPiecesAndTheClockGoesOnByItself) {
