@@ -148,7 +148,7 @@ TEST_F(StoryScreenTest, TheSoundSwitchHasItsRoundIconHoweverTheScreenWasReached)
         SCOPED_TRACE(c.name);
         driver.reset();
         app.reset();
-        fs::remove_all(dir / "data");
+        std::filesystem::remove_all(DataFolder());
         c.open();
         ASSERT_TRUE(StepUntil([&] { return Ready("Ton"); }, 10));
         Image* icon = Active("Ton")->GetComponent<Image>();
