@@ -8,10 +8,11 @@
 namespace kap {
 
 void RegisterLibraryClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<GameSpeichern>("GameSpeichern");
-    r.RegisterOnce<MeineGames>("MeineGames");
-    r.RegisterOnce<ExportData>("ExportData");
+    ClassRegistry::Instance().RegisterLibrary("library", [](ClassRegistry& r) {
+        r.Register<GameSpeichern>("GameSpeichern");
+        r.Register<MeineGames>("MeineGames");
+        r.Register<ExportData>("ExportData");
+    });
 }
 
 } // namespace kap
