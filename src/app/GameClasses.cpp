@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "elements/ElementClasses.h"
+#include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "story/StoryClasses.h"
@@ -11,6 +12,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterLibraryClasses();
 }
 
 } // namespace kap
