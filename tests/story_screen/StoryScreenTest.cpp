@@ -174,7 +174,7 @@ TEST_F(StoryScreenTest, ALongNameStopsAtTheEndOfTheFieldWhichSaysItIsFull) {
         SCOPED_TRACE(c.typed);
         driver.reset();
         app.reset();
-        fs::remove_all(dir / "data");
+        std::filesystem::remove_all(DataFolder());
         WriteScript("Name", {{{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "2"}},
                              {{"Typ", "standard"}, {"Text", "Danach."}}});
         Start("Name");
