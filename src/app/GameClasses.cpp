@@ -2,6 +2,7 @@
 #include "elements/ElementClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
+#include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
 
 namespace kap {
@@ -11,6 +12,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterShooterClasses();
 }
 
 } // namespace kap
