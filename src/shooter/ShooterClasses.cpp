@@ -25,27 +25,28 @@
 namespace kap {
 
 void RegisterShooterClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<Spieler>("Spieler");
-    r.RegisterOnce<Projektil>("Projektil");
-    r.RegisterOnce<Geschoss_Fallen>("Geschoss_Fallen");
-    r.RegisterOnce<Mondenergie>("Mondenergie");
-    r.RegisterOnce<Mondreset>("Mondreset");
-    r.RegisterOnce<Schusseinblenden>("Schusseinblenden");
-    r.RegisterOnce<ChangeSchuss>("ChangeSchuss");
-    r.RegisterOnce<Raketen_Beweger>("Raketen_Beweger");
-    r.RegisterOnce<SVP_Fly>("SVP_Fly");
-    r.RegisterOnce<Ufo_Werbung>("Ufo_Werbung");
-    r.RegisterOnce<ChangeUFO>("ChangeUFO");
-    r.RegisterOnce<ChangeMiniUFO>("ChangeMiniUFO");
-    r.RegisterOnce<ChangeMOND>("ChangeMOND");
-    r.RegisterOnce<ChangeProjektil>("ChangeProjektil");
-    r.RegisterOnce<ChangeSpielerProjektil>("ChangeSpielerProjektil");
-    r.RegisterOnce<ChangeAll>("ChangeAll");
-    r.RegisterOnce<BallerTitel>("BallerTitel");
-    r.RegisterOnce<StoryMode>("StoryMode");
-    r.RegisterOnce<GameOver>("GameOver");
-    r.RegisterOnce<GOEntfernen>("GOEntfernen");
+    ClassRegistry::Instance().RegisterLibrary("shooter", [](ClassRegistry& r) {
+        r.Register<Spieler>("Spieler");
+        r.Register<Projektil>("Projektil");
+        r.Register<Geschoss_Fallen>("Geschoss_Fallen");
+        r.Register<Mondenergie>("Mondenergie");
+        r.Register<Mondreset>("Mondreset");
+        r.Register<Schusseinblenden>("Schusseinblenden");
+        r.Register<ChangeSchuss>("ChangeSchuss");
+        r.Register<Raketen_Beweger>("Raketen_Beweger");
+        r.Register<SVP_Fly>("SVP_Fly");
+        r.Register<Ufo_Werbung>("Ufo_Werbung");
+        r.Register<ChangeUFO>("ChangeUFO");
+        r.Register<ChangeMiniUFO>("ChangeMiniUFO");
+        r.Register<ChangeMOND>("ChangeMOND");
+        r.Register<ChangeProjektil>("ChangeProjektil");
+        r.Register<ChangeSpielerProjektil>("ChangeSpielerProjektil");
+        r.Register<ChangeAll>("ChangeAll");
+        r.Register<BallerTitel>("BallerTitel");
+        r.Register<StoryMode>("StoryMode");
+        r.Register<GameOver>("GameOver");
+        r.Register<GOEntfernen>("GOEntfernen");
+    });
 }
 
 } // namespace kap

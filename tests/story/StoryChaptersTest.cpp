@@ -190,7 +190,7 @@ TEST_F(StoryChaptersTest, ResumedScriptShowsItsNameAsTitle) {
         const char* title;
     };
     const Case cases[] = {{"Kapitel03", "", 5, "Kapitel 3"},  {"Kapitel03", "EN", 5, "Chapter 3"},
-                          {"Kapitel00", "", 5, "Prolog"},     {"Kapitel00", "EN", 5, "Intro"},
+                          {"Kapitel00", "", 5, "Prolog"},     {"Kapitel00", "EN", 5, "Prologue"},
                           {"Kapitel03", "", 1, "unberührt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.language + " " + std::to_string(c.line));

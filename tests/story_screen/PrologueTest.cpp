@@ -138,6 +138,8 @@ TEST_F(PrologueTest, AnEnglishReaderTakesTheOtherAnswers) {
     Read(r);
     EXPECT_EQ(r.decisions, 6);
     EXPECT_FALSE(log.Contains("script error")) << log.Text();
+    EXPECT_EQ(RichText::StripTags(E().Find("Kapitel-Titel")->GetComponent<Text>()->GetText()), "Prologue")
+        << "the story header names the prologue as the prologue screen and the chapter list do";
     EXPECT_EQ(PanelText("Titel"), "Chapter 0");
     EXPECT_EQ(PanelText("Untertitel"), "The prologue is done. Your adventure as a game designer begins.");
 
@@ -152,6 +154,18 @@ TEST_F(PrologueTest, AnEnglishReaderTakesTheOtherAnswers) {
     EXPECT_NE(transcript.find("Great. I just knocked over my tea."), std::string::npos);
     EXPECT_NE(transcript.find("7:12 a.m."), std::string::npos);
     EXPECT_EQ(transcript.find("Kühlschrank"), std::string::npos) << "German text in the English story";
+}
+
+// A reader who taps the exit again and again cannot reach it once the fade-out covers it, so
+// the fade runs its course and the screen is left; a direct press would restart the fade forever.
+TEST_F(PrologueTest, TheExitTappedEveryHalfSecondLeavesThePrologue) {
+    Start("", "de", "1_Prolog");
+    std::string play = "until Weiter 15\n";
+    for (int i = 0; i < 16; ++i)
+        play += "tap? Weiter\nwait 0.5\n";
+    std::string error;
+    ASSERT_EQ(driver->Play(play, "exit.play", error), HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_EQ(E().ActiveSceneName(), "Interpreter");
 }
 
 } // namespace
