@@ -8,6 +8,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 std::string BallerTitel::TitleFor(const GameSystem* gs, std::string text) {
     if (Holds(gs, "story"))
         text = "Space Opera        ";

@@ -6,6 +6,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void ChangeAll::Start() {
     SettingsStore* store = GetEngine().services.store;
     if (store && store->GetString("Toaster", "") == "Toaster")

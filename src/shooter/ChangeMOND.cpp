@@ -6,6 +6,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void ChangeMOND::Start() {
     myGameSystem = FindShooterGameSystem(GetEngine(), "ChangeMOND");
     GameSystem* gs = myGameSystem.Get();

@@ -6,6 +6,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void ChangeMiniUFO::Start() {
     myGameSystem = FindShooterGameSystem(GetEngine(), "ChangeMiniUFO");
     GameSystem* gs = myGameSystem.Get();

@@ -7,6 +7,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void ChangeProjektil::Awake() {
     if (BinFertig)
         return;

@@ -10,6 +10,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 namespace {
 Spieler* Ship(Engine& engine) {
     Object* ufo = engine.Find("Ufo");

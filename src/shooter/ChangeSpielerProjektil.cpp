@@ -6,6 +6,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void ChangeSpielerProjektil::Start() {
     if (BinFertig)
         return;

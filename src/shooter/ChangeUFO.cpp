@@ -6,6 +6,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void ChangeUFO::Start() { ResetUfo(); }
 
 void ChangeUFO::ResetUfo() {

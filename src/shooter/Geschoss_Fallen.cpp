@@ -6,6 +6,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void Geschoss_Fallen::Awake() {
     myPos = GetObject().localPosition;
     if (Object* ufo = GetEngine().Find("Ufo"))

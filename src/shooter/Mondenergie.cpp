@@ -12,6 +12,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 namespace {
 constexpr const char* kWho = "Mondenergie";
 }

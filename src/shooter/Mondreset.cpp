@@ -8,6 +8,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void Mondreset::Awake() {
     if (!rend)
         rend = GetObject().GetComponent<SpriteRenderer>();

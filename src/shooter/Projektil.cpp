@@ -7,6 +7,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void Projektil::OnEnable() { MatchClock::For(GetEngine()).Join(*this); }
 
 void Projektil::OnDisable() { MatchClock::For(GetEngine()).Leave(*this); }

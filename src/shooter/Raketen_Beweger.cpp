@@ -9,6 +9,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void Raketen_Beweger::Start() {
     myPos = startPos = GetObject().localPosition;
     roti = 250;

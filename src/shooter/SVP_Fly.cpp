@@ -8,6 +8,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void SVP_Fly::Start() {
     myGameSystem = FindShooterGameSystem(GetEngine(), "SVP_Fly");
     GameSystem* gs = myGameSystem.Get();

@@ -10,6 +10,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void Schusseinblenden::ReadMode() {
     myGameSystem = FindShooterGameSystem(GetEngine(), "Schusseinblenden");
     verteidigung = Holds(myGameSystem.Get(), "verteidigung");

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "story/GameSystem.h"
 
-namespace kap {
+namespace kap::shooter {
 
 GameSystem* FindShooterGameSystem(Engine& engine, const std::string& who) {
     GameSystem* gs = GameSystem::Find(engine);
@@ -91,4 +91,4 @@ SpriteRef LoadUserPicture(Engine& engine, const std::string& targetFolder, const
     return SpriteRef{fileName, std::make_shared<Sprite>(Sprite::Whole(texture, {0.5f, 0.5f}, pixels))};
 }
 
-} // namespace kap
+} // namespace kap::shooter

@@ -16,6 +16,9 @@ class GameSystem;
 class Object;
 struct Sprite;
 
+// In a namespace of their own: other libraries have helpers of the same names.
+namespace shooter {
+
 // The game state on "GameSystem"; null (logged, naming who asked) when the screen has none.
 GameSystem* FindShooterGameSystem(Engine& engine, const std::string& who);
 // The choices string holds the keyword (false without a game state).
@@ -44,4 +47,5 @@ SpriteRef LoadUserPicture(Engine& engine, const std::string& targetFolder, const
 // The yellow of a hit (the ship, the moon, a ready shot position).
 constexpr Color kHitYellow{1, 0.92156863f, 0.015686275f, 1};
 
+} // namespace shooter
 } // namespace kap

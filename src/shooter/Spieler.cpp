@@ -24,6 +24,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 namespace {
 constexpr const char* kWho = "Spieler";
 constexpr const char* kUfoFile = "ufo.png";

@@ -9,6 +9,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 void StoryMode::Start() {
     myGameSystem = FindShooterGameSystem(GetEngine(), "StoryMode");
     GameSystem* gs = myGameSystem.Get();

@@ -10,6 +10,8 @@
 
 namespace kap {
 
+using namespace shooter;
+
 namespace {
 constexpr const char* kWho = "Ufo_Werbung";
 }

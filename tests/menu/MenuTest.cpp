@@ -29,6 +29,7 @@
 #include "menu/ZurueckZumSpiel.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,19 +66,11 @@ using Seed = std::map<std::string, Value>;
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        dataDir = fs::temp_directory_path() / ("kapitel-menu-" + name);
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = folder.Path();
     }
     void TearDown() override {
         driver.reset();
         app.reset();
-        fs::remove_all(dataDir);
     }
 
     // Writes keys into the settings store before the app opens it.
@@ -172,6 +165,7 @@ protected:
         return out;
     }
 
+    test::TempFolder folder;
     fs::path dataDir;
     std::unique_ptr<App> app;
     std::unique_ptr<HeadlessDriver> driver;

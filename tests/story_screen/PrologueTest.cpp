@@ -26,17 +26,20 @@ protected:
             if (Active("KapitelEnde"))
                 return;
             if (Ready("Button1") && Ready("Button2")) {
-                ASSERT_FALSE(r.answers.empty()) << "more decisions than planned";
+                if (r.answers.empty())
+                    throw ReaderStuck("more decisions than planned");
                 StepFor(0.4);
                 std::string why;
-                ASSERT_TRUE(driver->Tap("Button" + std::to_string(r.answers.front()), &why)) << why;
+                if (!driver->Tap("Button" + std::to_string(r.answers.front()), &why))
+                    throw ReaderStuck(why);
                 r.answers.pop_front();
                 ++r.decisions;
                 StepUntil([&] { return !Active("Button1"); }, 2);
                 continue;
             }
             if (Active("Eingabe")) {
-                ASSERT_FALSE(r.words.empty()) << "more typing fields than planned";
+                if (r.words.empty())
+                    throw ReaderStuck("more typing fields than planned");
                 TypeWord(r.words.front());
                 r.words.pop_front();
                 StepUntil([&] { return !Active("Eingabe"); }, 2);
@@ -56,7 +59,8 @@ protected:
                 if (Ready(name)) {
                     StepFor(0.3);
                     std::string why;
-                    ASSERT_TRUE(driver->Tap(name, &why)) << why;
+                    if (!driver->Tap(name, &why))
+                        throw ReaderStuck(why);
                     StepFor(0.5);
                     tapped = true;
                     break;

@@ -148,7 +148,7 @@ TEST_F(StoryScreenTest, TheSoundSwitchHasItsRoundIconHoweverTheScreenWasReached)
         SCOPED_TRACE(c.name);
         driver.reset();
         app.reset();
-        fs::remove_all(dir / "data");
+        std::filesystem::remove_all(DataFolder());
         c.open();
         ASSERT_TRUE(StepUntil([&] { return Ready("Ton"); }, 10));
         Image* icon = Active("Ton")->GetComponent<Image>();
@@ -244,7 +244,7 @@ TEST_F(StoryScreenTest, TheTranscriptHasEachTextOnceWithoutMarkup) {
 
 // The first code block of the authoring guide that starts with `start`.
 std::string GuideBlock(const std::string& start) {
-    std::ifstream in(fs::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "authoring.md");
+    std::ifstream in(std::filesystem::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "authoring.md");
     std::stringstream guide;
     guide << in.rdbuf();
     const std::string text = guide.str();
@@ -260,7 +260,7 @@ TEST_F(StoryScreenTest, TheAuthoringGuidesExampleChapterPlaysWithItsPlayFile) {
     const std::string play = GuideBlock("# probe.play");
     ASSERT_FALSE(script.empty());
     ASSERT_FALSE(play.empty());
-    std::ofstream(dir / "content" / "csv" / "Probe00.csv") << script;
+    WriteRaw("Probe00", script);
     LogCapture log;
     Start("Probe00");
     std::string error;
