@@ -3,6 +3,7 @@
 #include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
+#include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
 
 namespace kap {
@@ -12,6 +13,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterShooterClasses();
     RegisterLibraryClasses();
 }
 
