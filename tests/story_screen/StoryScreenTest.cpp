@@ -63,9 +63,11 @@ TEST_F(StoryScreenTest, TheTappedWordStaysInTheSentenceWhenever) {
         StepFor(2);
         Text* label = E().Find("Du ziehst den Laptop heran und legst los.")->GetComponentInChildren<Text>();
         EXPECT_EQ(RichText::StripTags(label->GetText()), "Du ziehst den Laptop heran und legst los.");
-        for (const TextRun& run : RichText::Parse(label->GetText()))
-            if (run.text.find("los") != std::string::npos)
+        for (const TextRun& run : RichText::Parse(label->GetText())) {
+            if (run.text.find("los") != std::string::npos) {
                 EXPECT_TRUE(!run.style.color || run.style.color->a > 0) << "the word is hidden: " << label->GetText();
+            }
+        }
     }
 }
 
