@@ -1,8 +1,11 @@
 #include "engine/content/ResourceLoader.h"
 
 #include "engine/content/SceneLoader.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Object.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +35,29 @@ std::string DiskFolder(const std::string& prefix) {
     for (char c : prefix)
         out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return out;
+}
+
+// Reads pixelsPerUnit and pivot from one level of a sprite settings file into the sprite;
+// a wrong value is reported and leaves what was there.
+void ApplySpriteSettings(const nlohmann::json& j, const std::string& file, const std::string& at, Sprite& sprite) {
+    auto fault = [&](const std::string& key, const std::string& what) {
+        LogError("content error: " + file + " at " + at + key + ": " + what);
+    };
+    for (auto& [key, value] : j.items()) {
+        if (key == "pixelsPerUnit") {
+            if (value.is_number() && value.get<double>() > 0)
+                sprite.pixelsPerUnit = value.get<float>();
+            else
+                fault(key, "expected a number above 0");
+        } else if (key == "pivot") {
+            if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number())
+                sprite.pivot = {value[0].get<float>(), value[1].get<float>()};
+            else
+                fault(key, "expected [x, y]");
+        } else if ((key != "sprites" || !at.empty()) && key != "comment") {
+            fault(key, "unknown key");
+        }
+    }
 }
 
 } // namespace
@@ -135,8 +161,39 @@ std::shared_ptr<Sprite> ResourceLoader::LoadSprite(const std::string& name) {
         s = spriteFactory_(*path);
     if (!path)
         LogError("no sprite \"" + name + "\"");
+    if (s)
+        ApplySpriteSettings(name, *s);
     sprites_[name] = s;
     return s;
+}
+
+void ResourceLoader::ApplySpriteSettings(const std::string& name, Sprite& sprite) const {
+    auto slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
+    auto file = FindFile("sprites/" + folder + "sprites.json");
+    if (!file)
+        return;
+    std::ifstream in(*file, std::ios::binary);
+    auto j = nlohmann::json::parse(in, nullptr, false, true);
+    if (j.is_discarded() || !j.is_object()) {
+        LogError("content error: " + file->string() + ": broken JSON or not an object");
+        return;
+    }
+    kap::ApplySpriteSettings(j, file->string(), "", sprite);
+    auto sprites = j.find("sprites");
+    if (sprites == j.end())
+        return;
+    if (!sprites->is_object()) {
+        LogError("content error: " + file->string() + " at sprites: expected an object of sprite names");
+        return;
+    }
+    if (auto own = sprites->find(stem); own != sprites->end()) {
+        if (own->is_object())
+            kap::ApplySpriteSettings(*own, file->string(), "sprites." + stem + ".", sprite);
+        else
+            LogError("content error: " + file->string() + " at sprites." + stem + ": expected an object");
+    }
 }
 
 std::shared_ptr<AudioClip> ResourceLoader::LoadClip(const std::string& name) {

@@ -37,6 +37,8 @@ public:
 
     // Templates are loaded once and cached; a copy is made with Object::Clone.
     std::shared_ptr<Object> LoadTemplate(const std::string& name);
+    // A sprite shows its whole picture, 100 pixels per world unit, pivot at the centre, unless
+    // the file "sprites.json" in its folder says otherwise (docs/content-format.md).
     std::shared_ptr<Sprite> LoadSprite(const std::string& name);
     std::shared_ptr<AudioClip> LoadClip(const std::string& name);
     void ClearCaches();
@@ -49,6 +51,8 @@ public:
     void SetClipFactory(ClipFactory f) { clipFactory_ = std::move(f); }
 
 private:
+    void ApplySpriteSettings(const std::string& name, Sprite& sprite) const;
+
     std::vector<std::filesystem::path> folders_;
     std::map<std::string, std::shared_ptr<Object>> templates_;
     std::map<std::string, std::shared_ptr<Sprite>> sprites_;

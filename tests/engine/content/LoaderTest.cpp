@@ -1,9 +1,12 @@
 #include "engine/content/SceneLoader.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/platform/Log.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Engine.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@ namespace {
 class Panel : public Behaviour {
 public:
     int count = 0;
+    std::int64_t age = 0;
     float speed = 0;
     double precise = 0;
     bool flag = false;
@@ -38,6 +42,7 @@ public:
 
     static void Describe(ClassInfo<Panel>& c) {
         c.field("count", &Panel::count)
+            .field("age", &Panel::age)
             .field("speed", &Panel::speed)
             .field("precise", &Panel::precise)
             .field("flag", &Panel::flag)
@@ -97,7 +102,7 @@ TEST_F(LoaderTest, EveryFieldKindIsSetFromContent) {
       {"name": "Canvas", "rect": {"size": [750, 1334]}, "children": [
         {"name": "A", "position": [1, 2, 3], "rotation": [0, 0, 45], "scale": [2, 2, 1],
          "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 80]},
-         "components": [{"type": "Panel", "count": 7, "speed": 2, "precise": 0.25, "flag": true,
+         "components": [{"type": "Panel", "count": 7, "age": 6307200000, "speed": 2, "precise": 0.25, "flag": true,
            "title": "Grüße", "tint": "#ff000080", "size": [3, 4], "offset": [1, 2, 3],
            "words": ["a", "b"], "numbers": [1, 2, 3], "partner": "Canvas/B",
            "otherPanel": "Canvas/B",
@@ -114,6 +119,7 @@ TEST_F(LoaderTest, EveryFieldKindIsSetFromContent) {
     auto* p = a->GetComponent<Panel>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->count, 7);
+    EXPECT_EQ(p->age, 6307200000) << "beyond 32 bits";
     EXPECT_FLOAT_EQ(p->speed, 2);
     EXPECT_DOUBLE_EQ(p->precise, 0.25);
     EXPECT_TRUE(p->flag);
@@ -188,6 +194,7 @@ TEST_F(LoaderTest, MalformedContentIsReportedAndTheRestLoads) {
         {"wrong type", R"({"type": "Panel", "count": "three"})", "$.objects[0].components[0].count: expected an integer"},
         {"bad colour", R"({"type": "Panel", "tint": "#12"})", "expected a colour"},
         {"missing object", R"({"type": "Panel", "partner": "Root/Ghost"})", "no object at path \"Root/Ghost\""},
+        {"integer too large", R"({"type": "Panel", "age": 1e30})", "$.objects[0].components[0].age: expected an integer"},
         {"wrong list element", R"({"type": "Panel", "numbers": [1, "x"]})", "$.objects[0].components[0].numbers[1]: expected an integer"},
         {"bad call", R"({"type": "Panel", "onTap": [{"op": 3}]})", "expected a call"},
     };
@@ -252,6 +259,48 @@ TEST_F(LoaderTest, TemplatesResolvePathsInsideThemselvesAndCopiesPointIntoTheCop
     EXPECT_EQ(panel->got.size(), 1u);
     EXPECT_TRUE(templ->GetComponent<Panel>()->got.empty());
     std::filesystem::remove_all(dir);
+}
+
+// A folder's "sprites.json" gives its sprites their scale and pivot: defaults for the folder,
+// then each sprite's own entry; faults are reported and leave the value as it was.
+TEST_F(LoaderTest, SpriteSettingsComeFromTheFoldersSpritesFile) {
+    test::TempFolder dir;
+    std::filesystem::create_directories(dir / "sprites/baum");
+    for (const char* png : {"sprites/baum/a.png", "sprites/baum/b.png", "sprites/baum/c.png", "sprites/plain.png"})
+        std::ofstream(dir / png) << "png";
+    std::ofstream(dir / "sprites/baum/sprites.json") << R"({
+        // Comments are allowed.
+        "pixelsPerUnit": 0.5,
+        "sprites": {"b": {"pivot": [0.5, 0.1], "pixelsPerUnit": 2}, "c": {"pixelsPerUnit": -1, "colour": 1}}})";
+    engine.resources.SetContentFolders({dir.Path()});
+    engine.resources.SetSpriteFactory([](const std::filesystem::path&) {
+        return std::make_shared<Sprite>(Sprite::Whole(std::make_shared<Texture>(4, 2)));
+    });
+    struct Case {
+        const char* name;
+        float pixelsPerUnit;
+        Vec2 pivot;
+    };
+    LogCapture log;
+    for (const Case& c : {Case{"baum/a", 0.5f, {0.5f, 0.5f}}, Case{"baum/b", 2, {0.5f, 0.1f}},
+                          Case{"baum/c", 0.5f, {0.5f, 0.5f}}, Case{"plain", 100, {0.5f, 0.5f}}}) {
+        SCOPED_TRACE(c.name);
+        auto sprite = engine.resources.LoadSprite(c.name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, c.pixelsPerUnit);
+        EXPECT_FLOAT_EQ(sprite->pivot.x, c.pivot.x);
+        EXPECT_FLOAT_EQ(sprite->pivot.y, c.pivot.y);
+    }
+    EXPECT_TRUE(log.Contains("at sprites.c.pixelsPerUnit: expected a number above 0")) << log.Text();
+    EXPECT_TRUE(log.Contains("at sprites.c.colour: unknown key")) << log.Text();
+
+    std::ofstream(dir / "sprites/baum/sprites.json") << "{ broken";
+    engine.resources.ClearCaches();
+    LogCapture broken;
+    auto sprite = engine.resources.LoadSprite("baum/a");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 100);
+    EXPECT_TRUE(broken.Contains("broken JSON")) << broken.Text();
 }
 
 TEST(RegistryTest, RegisteringANameTwiceIsAStartupError) {
