@@ -16,6 +16,7 @@
 #include "story/Content_Config.h"
 #include "story/GameSystem.h"
 #include "story/StoryElements.h"
+#include "story/StoryLaunch.h"
 #include "story/StoryScript.h"
 
 #include <algorithm>
@@ -144,7 +145,8 @@ std::string InsertText(const std::string& text, const std::string& insert) {
 
 // One transcript line: what the reader reads, without markup, on one line.
 void Transcribe(Engine& engine, const std::string& text) {
-    if (!engine.services.transcript)
+    const StoryLaunch* launch = engine.TryGet<StoryLaunch>();
+    if (!launch || !launch->transcript)
         return;
     std::string line;
     bool space = false;
@@ -159,7 +161,7 @@ void Transcribe(Engine& engine, const std::string& text) {
         line += c;
     }
     if (!line.empty())
-        engine.services.transcript(line);
+        launch->transcript(line);
 }
 
 } // namespace
@@ -287,9 +289,10 @@ void Content_Script::Start() {
     if (!gs->myNextCSV.empty())
         meinCSV = gs->myNextCSV;
     // The command line's choice wins, for this first story screen only.
-    if (!engine.services.startScript.empty()) {
-        meinCSV = engine.services.startScript;
-        engine.services.startScript.clear();
+    StoryLaunch& launch = engine.Get<StoryLaunch>();
+    if (!launch.startScript.empty()) {
+        meinCSV = launch.startScript;
+        launch.startScript.clear();
     }
     myTextField = gs->MyLanguage == "EN" ? "_EN" : "";
     invertiert = false;
@@ -308,9 +311,9 @@ void Content_Script::Start() {
     } else {
         startLine = Store().GetInt("myZeile" + Slot(), 1);
     }
-    if (engine.services.startLine > 0) {
-        startLine = engine.services.startLine;
-        engine.services.startLine = 0;
+    if (launch.startLine > 0) {
+        startLine = launch.startLine;
+        launch.startLine = 0;
     }
     // 8. The first line is placed with the fade-in time of construction; the stored text speed
     // applies from the next line on.

@@ -360,7 +360,7 @@ TEST_F(ChapterEndTest, APanelWithoutArrowOrLabelsStillLoadsTheNextChapter) {
     p->Titel = nullptr;
     Script()->WartePfeil = nullptr;
     LogCapture log;
-    engine->services.startScript = "Kapitel01";
+    engine->Get<StoryLaunch>().startScript = "Kapitel01";
     engine->Step(kFrame);
     EXPECT_TRUE(log.Contains("no Titel label"));
     p->StarteAnim();

@@ -27,7 +27,7 @@ protected:
         field->AtmoMeer = Clip("meer");
         field->AtmoTraum = Clip("traum");
         field->BackgroundAtmo = Clip("hintergrund");
-        engine->services.startScript = script;
+        engine->Get<StoryLaunch>().startScript = script;
     }
     void Begin() { engine->Step(kFrame); }
     std::string Playing() const { return source->IsPlaying() ? source->clip.name : std::string(); }

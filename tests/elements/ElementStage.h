@@ -24,6 +24,7 @@
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
 #include "story/StoryClasses.h"
+#include "story/StoryLaunch.h"
 #include "story/StoryElements.h"
 
 #include <gtest/gtest.h>
@@ -215,8 +216,8 @@ protected:
     // Loads the story screen and starts the script at line (one frame).
     void Start(const std::string& scriptName, int line = 1) {
         LoadScreen();
-        engine->services.startScript = scriptName;
-        engine->services.startLine = line;
+        engine->Get<StoryLaunch>().startScript = scriptName;
+        engine->Get<StoryLaunch>().startLine = line;
         engine->Step(kFrame);
     }
     void Run(float seconds, float frame = kFrame) {

@@ -23,7 +23,7 @@ protected:
                                {{"Typ", "tafelbild"}}});
         LoadScreen();
         Game()->myChoices = choices;
-        engine->services.startScript = "zufall";
+        engine->Get<StoryLaunch>().startScript = "zufall";
         engine->Step(kFrame);
         panelObject = FindAny("Zufall");
         ASSERT_TRUE(panelObject->ActiveSelf());

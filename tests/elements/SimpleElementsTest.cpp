@@ -40,7 +40,7 @@ protected:
         blackout->BlackoutBackground.name = "dunkel";
         blackout->NormalerBackground.name = "hell";
         background = Find("Hintergrund")->GetComponent<Image>();
-        engine->services.startScript = "dunkel";
+        engine->Get<StoryLaunch>().startScript = "dunkel";
         engine->Step(kFrame);
     }
     Blackout* blackout = nullptr;
@@ -148,7 +148,7 @@ TEST_F(FireworksTest, FireworksWithoutEffectsLogAndStop) {
     LoadScreen();
     FindAny("Feuerwerk")->GetComponent<Feuerwerk>()->Feuerwerke.clear();
     LogCapture log;
-    engine->services.startScript = "feuer";
+    engine->Get<StoryLaunch>().startScript = "feuer";
     engine->Step(kFrame);
     Run(1);
     EXPECT_TRUE(log.Contains("have no effects"));
@@ -325,7 +325,7 @@ TEST_F(SimpleElementsTest, AmbienceTextStartsThePlaceAmbience) {
     LoadScreen();
     Find("Spielfeld")->GetComponent<SpielFeldAnim>()->AtmoCafe = Clip("cafe");
     Game()->myChoices = "|cafe|";
-    engine->services.startScript = "atmo";
+    engine->Get<StoryLaunch>().startScript = "atmo";
     engine->Step(kFrame);
     ASSERT_TRUE(CallByName(*Element("Element"), "atmotext.PlayMyAudio"));
     auto* source = Find("Spielfeld")->GetComponent<AudioSource>();

@@ -20,6 +20,7 @@
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
 #include "story/StoryClasses.h"
+#include "story/StoryLaunch.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -148,8 +149,8 @@ protected:
     // Loads the story screen and starts the script at line.
     void Start(const std::string& scriptName, int line = 1) {
         LoadScreen();
-        engine->services.startScript = scriptName;
-        engine->services.startLine = line;
+        engine->Get<StoryLaunch>().startScript = scriptName;
+        engine->Get<StoryLaunch>().startLine = line;
         engine->Step(kFrame);
     }
 

@@ -134,8 +134,12 @@ protected:
             throw std::runtime_error("no object " + name);
         return *o;
     }
+    // A reader taps once the object can be reached (the screen's fade-in is over, a panel has
+    // slid in).
     void Tap(const std::string& name) {
         std::string why;
+        for (int frame = 0; frame < 5 * 60 && !driver->Tappable(name, &why); ++frame)
+            driver->Step();
         ASSERT_TRUE(driver->Tap(name, &why)) << why;
     }
     // Reloads the menu, as a return from the story does.
@@ -703,6 +707,7 @@ TEST_F(MenuTest, TheSoundSwitchTwiceReportsOffThenOn) {
     Image* icon = Get("Ton").GetComponent<Image>();
     EXPECT_EQ(icon->sprite.name, "menu/sound_on");
 
+    Tap("OptionenKnopf");
     Tap("Ton");
     EXPECT_EQ(GS()->SoundAbspielen, 0);
     EXPECT_EQ(Store().GetInt("SoundAbspielen", 1), 0);
@@ -737,6 +742,7 @@ TEST_F(MenuTest, TheLanguageSwitchStoresItReportsItAndShowsTheMenuAgainInTheNewL
     EXPECT_EQ(Label("Spielstand2"), "<size=50>Neues Spiel</size>");
     GS()->myNextCSV = "Kapitel04";
 
+    Tap("OptionenKnopf");
     Tap("Sprache");
     driver->Step(2);
     EXPECT_EQ(Store().GetString("Language"), "EN");
@@ -756,6 +762,7 @@ TEST_F(MenuTest, TheLanguageSwitchStoresItReportsItAndShowsTheMenuAgainInTheNewL
     EXPECT_EQ(GS()->MyLanguage, "EN");
     OpenMenu();
 
+    Tap("OptionenKnopf");
     Tap("Sprache");
     driver->Step(2);
     EXPECT_EQ(Store().GetString("Language"), "");

@@ -40,8 +40,8 @@ TEST_F(ContentScriptTest, StartLineRules) {
                 store->SetInt("myZeile1", c.storedLine);
             if (c.prototypeFlag)
                 store->SetInt("prototype-1", 1);
-            engine->services.startScript = c.startScript;
-            engine->services.startLine = c.startLine;
+            engine->Get<StoryLaunch>().startScript = c.startScript;
+            engine->Get<StoryLaunch>().startLine = c.startLine;
         });
         ASSERT_FALSE(Elements().empty());
         EXPECT_EQ(Elements().front(), c.firstElement);
@@ -51,8 +51,8 @@ TEST_F(ContentScriptTest, StartLineRules) {
             EXPECT_EQ(store->GetInt("myZeile1"), 249);
         }
         // The overrides are used once.
-        EXPECT_TRUE(engine->services.startScript.empty());
-        EXPECT_EQ(engine->services.startLine, 0);
+        EXPECT_TRUE(engine->Get<StoryLaunch>().startScript.empty());
+        EXPECT_EQ(engine->Get<StoryLaunch>().startLine, 0);
     }
 }
 

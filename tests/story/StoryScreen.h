@@ -27,6 +27,7 @@
 #include "story/GameSystem.h"
 #include "story/StoryClasses.h"
 #include "story/StoryDoubles.h"
+#include "story/StoryLaunch.h"
 
 #include <gtest/gtest.h>
 

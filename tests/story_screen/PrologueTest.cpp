@@ -154,5 +154,17 @@ TEST_F(PrologueTest, AnEnglishReaderTakesTheOtherAnswers) {
     EXPECT_EQ(transcript.find("Kühlschrank"), std::string::npos) << "German text in the English story";
 }
 
+// A reader who taps the exit again and again cannot reach it once the fade-out covers it, so
+// the fade runs its course and the screen is left; a direct press would restart the fade forever.
+TEST_F(PrologueTest, TheExitTappedEveryHalfSecondLeavesThePrologue) {
+    Start("", "de", "1_Prolog");
+    std::string play = "until Weiter 15\n";
+    for (int i = 0; i < 16; ++i)
+        play += "tap? Weiter\nwait 0.5\n";
+    std::string error;
+    ASSERT_EQ(driver->Play(play, "exit.play", error), HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_EQ(E().ActiveSceneName(), "Interpreter");
+}
+
 } // namespace
 } // namespace kap::test

@@ -71,13 +71,13 @@ protected:
     }
 
     // Opens the story screen on the script (written before, or one of content/) at line 1.
-    void Start(const std::string& script, const std::string& lang = "de") {
+    void Start(const std::string& script, const std::string& lang = "de", const std::string& screen = "Interpreter") {
         driver.reset();
         app.reset();
         AppOptions o;
         o.dataDir = (dir / "data").string();
         o.contentDirs = {(dir / "content").string()};
-        o.screen = "Interpreter";
+        o.screen = screen;
         o.script = script;
         o.line = 1;
         o.lang = lang;
@@ -108,13 +108,14 @@ protected:
 
     Object* Active(const std::string& name) { return E().Find(name); }
 
-    // Active and, where it is a button, tappable.
+    // Active, where it is a button interactable, and within a reader's reach (no fade or panel
+    // over it).
     bool Ready(const std::string& name) {
         Object* o = Active(name);
         if (!o)
             return false;
         Button* b = o->GetComponent<Button>();
-        return !b || (b->interactable && b->IsActiveAndEnabled());
+        return (!b || (b->interactable && b->IsActiveAndEnabled())) && driver->Tappable(name);
     }
 
     // Waits until the object is ready and taps it.
