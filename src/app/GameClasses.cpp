@@ -3,6 +3,7 @@
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "story/StoryClasses.h"
+#include "tree/TreeClasses.h"
 
 namespace kap {
 
@@ -11,6 +12,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterTreeClasses();
 }
 
 } // namespace kap

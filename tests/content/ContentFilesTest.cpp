@@ -74,16 +74,20 @@ TEST_F(ContentFilesTest, EverySpriteSettingsFileFitsItsFolder) {
         fs::path folder = fs::relative(file.parent_path(), content / "sprites");
         std::string prefix = folder == "." ? "" : folder.generic_string() + "/";
         LogCapture log;
-        for (auto& entry : fs::directory_iterator(file.parent_path()))
-            if (entry.path().extension() == ".svg")
+        for (auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().extension() == ".svg") {
                 EXPECT_NE(engine.resources.LoadSprite(prefix + entry.path().stem().string()), nullptr) << entry.path();
+            }
+        }
         EXPECT_FALSE(log.Contains("content error")) << log.Text();
         std::ifstream in(file);
         auto j = nlohmann::json::parse(in, nullptr, false, true);
         ASSERT_TRUE(j.is_object());
-        if (j.contains("sprites"))
-            for (auto& [name, settings] : j["sprites"].items())
+        if (j.contains("sprites")) {
+            for (auto& [name, settings] : j["sprites"].items()) {
                 EXPECT_TRUE(fs::exists(file.parent_path() / (name + ".svg"))) << name;
+            }
+        }
     }
 }
 
