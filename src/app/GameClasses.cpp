@@ -3,6 +3,7 @@
 #include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
+#include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
 #include "tree/TreeClasses.h"
 
@@ -14,6 +15,7 @@ void RegisterGameClasses() {
     RegisterPresentationClasses();
     RegisterMenuClasses();
     RegisterTreeClasses();
+    RegisterShooterClasses();
     RegisterLibraryClasses();
 }
 

@@ -64,13 +64,13 @@ TEST_F(ContentFilesTest, EveryTemplateLoadsWithoutErrors) {
     }
 }
 
-// Every sprite of a folder with a "sprites.json" loads with its settings, and every sprite the
+// Every sprite of a folder with an "import.json" loads with its settings, and every sprite the
 // file names by itself exists (a misspelt name would silently keep the folder's defaults).
 TEST_F(ContentFilesTest, EverySpriteSettingsFileFitsItsFolder) {
     InstallEngineSystems(engine);
     for (auto& file : FilesBelow(content / "sprites", ".json")) {
         SCOPED_TRACE(file.string());
-        ASSERT_EQ(file.filename(), "sprites.json") << "the only JSON file in a sprite folder";
+        ASSERT_EQ(file.filename(), "import.json") << "the only JSON file in a sprite folder";
         fs::path folder = fs::relative(file.parent_path(), content / "sprites");
         std::string prefix = folder == "." ? "" : folder.generic_string() + "/";
         LogCapture log;
@@ -81,7 +81,7 @@ TEST_F(ContentFilesTest, EverySpriteSettingsFileFitsItsFolder) {
         }
         EXPECT_FALSE(log.Contains("content error")) << log.Text();
         std::ifstream in(file);
-        auto j = nlohmann::json::parse(in, nullptr, false, true);
+        auto j = nlohmann::json::parse(in, nullptr, false);
         ASSERT_TRUE(j.is_object());
         if (j.contains("sprites")) {
             for (auto& [name, settings] : j["sprites"].items()) {

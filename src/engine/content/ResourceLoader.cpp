@@ -37,29 +37,6 @@ std::string DiskFolder(const std::string& prefix) {
     return out;
 }
 
-// Reads pixelsPerUnit and pivot from one level of a sprite settings file into the sprite;
-// a wrong value is reported and leaves what was there.
-void ApplySpriteSettings(const nlohmann::json& j, const std::string& file, const std::string& at, Sprite& sprite) {
-    auto fault = [&](const std::string& key, const std::string& what) {
-        LogError("content error: " + file + " at " + at + key + ": " + what);
-    };
-    for (auto& [key, value] : j.items()) {
-        if (key == "pixelsPerUnit") {
-            if (value.is_number() && value.get<double>() > 0)
-                sprite.pixelsPerUnit = value.get<float>();
-            else
-                fault(key, "expected a number above 0");
-        } else if (key == "pivot") {
-            if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number())
-                sprite.pivot = {value[0].get<float>(), value[1].get<float>()};
-            else
-                fault(key, "expected [x, y]");
-        } else if ((key != "sprites" || !at.empty()) && key != "comment") {
-            fault(key, "unknown key");
-        }
-    }
-}
-
 } // namespace
 
 ResourceLoader::ResourceLoader() { folders_ = BuiltInFolders(); }
@@ -162,38 +139,50 @@ std::shared_ptr<Sprite> ResourceLoader::LoadSprite(const std::string& name) {
     if (!path)
         LogError("no sprite \"" + name + "\"");
     if (s)
-        ApplySpriteSettings(name, *s);
+        ApplyImportSettings(name, *s);
     sprites_[name] = s;
     return s;
 }
 
-void ResourceLoader::ApplySpriteSettings(const std::string& name, Sprite& sprite) const {
+void ResourceLoader::ApplyImportSettings(const std::string& name, Sprite& sprite) {
     auto slash = name.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
-    auto file = FindFile("sprites/" + folder + "sprites.json");
-    if (!file)
-        return;
-    std::ifstream in(*file, std::ios::binary);
-    auto j = nlohmann::json::parse(in, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
-        LogError("content error: " + file->string() + ": broken JSON or not an object");
-        return;
+    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
+    std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string file = "sprites/" + (folder.empty() ? "" : folder + "/") + "import.json";
+    auto it = importSettings_.find(folder);
+    if (it == importSettings_.end()) {
+        auto text = LoadText(file);
+        auto parsed = std::make_shared<nlohmann::json>();
+        if (text) {
+            *parsed = nlohmann::json::parse(*text, nullptr, false);
+            if (parsed->is_discarded() || !parsed->is_object()) {
+                LogError("content error: " + file + ": not a JSON object; the sprites of \"" + folder +
+                         "\" keep 100 pixels per unit");
+                *parsed = nlohmann::json::object();
+            }
+        }
+        it = importSettings_.emplace(folder, parsed).first;
     }
-    kap::ApplySpriteSettings(j, file->string(), "", sprite);
-    auto sprites = j.find("sprites");
-    if (sprites == j.end())
-        return;
-    if (!sprites->is_object()) {
-        LogError("content error: " + file->string() + " at sprites: expected an object of sprite names");
-        return;
-    }
-    if (auto own = sprites->find(stem); own != sprites->end()) {
-        if (own->is_object())
-            kap::ApplySpriteSettings(*own, file->string(), "sprites." + stem + ".", sprite);
-        else
-            LogError("content error: " + file->string() + " at sprites." + stem + ": expected an object");
-    }
+    const nlohmann::json& all = *it->second;
+    auto apply = [&](const nlohmann::json& j, const std::string& where) {
+        if (!j.is_object())
+            return;
+        for (auto& [key, value] : j.items()) {
+            if (key == "sprites" && &j == &all)
+                continue;
+            if (key == "pixelsPerUnit" && value.is_number() && value.get<float>() > 0)
+                sprite.pixelsPerUnit = value.get<float>();
+            else if (key == "pivot" && value.is_array() && value.size() == 2 && value[0].is_number() &&
+                     value[1].is_number())
+                sprite.pivot = {value[0].get<float>(), value[1].get<float>()};
+            else
+                LogError("content error: " + file + " at " + where + "." + key +
+                         ": expected pixelsPerUnit (a number above 0) or pivot ([x, y])");
+        }
+    };
+    apply(all, "$");
+    if (all.contains("sprites") && all["sprites"].is_object() && all["sprites"].contains(leaf))
+        apply(all["sprites"][leaf], "$.sprites." + leaf);
 }
 
 std::shared_ptr<AudioClip> ResourceLoader::LoadClip(const std::string& name) {
@@ -216,6 +205,7 @@ std::shared_ptr<AudioClip> ResourceLoader::LoadClip(const std::string& name) {
 }
 
 void ResourceLoader::ClearCaches() {
+    importSettings_.clear();
     templates_.clear();
     sprites_.clear();
     clips_.clear();

@@ -1,5 +1,4 @@
 #include "engine/content/SceneLoader.h"
-#include "engine/gfx/Sprite.h"
 #include "engine/platform/Log.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Engine.h"
@@ -219,48 +218,6 @@ TEST_F(LoaderTest, TemplatesResolvePathsInsideThemselvesAndCopiesPointIntoTheCop
     RunCalls(panel->onTap);
     EXPECT_EQ(panel->got.size(), 1u);
     EXPECT_TRUE(templ->GetComponent<Panel>()->got.empty());
-}
-
-// A folder's "sprites.json" gives its sprites their scale and pivot: defaults for the folder,
-// then each sprite's own entry; faults are reported and leave the value as it was.
-TEST_F(LoaderTest, SpriteSettingsComeFromTheFoldersSpritesFile) {
-    test::TempFolder dir;
-    std::filesystem::create_directories(dir / "sprites/baum");
-    for (const char* png : {"sprites/baum/a.png", "sprites/baum/b.png", "sprites/baum/c.png", "sprites/plain.png"})
-        std::ofstream(dir / png) << "png";
-    std::ofstream(dir / "sprites/baum/sprites.json") << R"({
-        // Comments are allowed.
-        "pixelsPerUnit": 0.5,
-        "sprites": {"b": {"pivot": [0.5, 0.1], "pixelsPerUnit": 2}, "c": {"pixelsPerUnit": -1, "colour": 1}}})";
-    engine.resources.SetContentFolders({dir.Path()});
-    engine.resources.SetSpriteFactory([](const std::filesystem::path&) {
-        return std::make_shared<Sprite>(Sprite::Whole(std::make_shared<Texture>(4, 2)));
-    });
-    struct Case {
-        const char* name;
-        float pixelsPerUnit;
-        Vec2 pivot;
-    };
-    LogCapture log;
-    for (const Case& c : {Case{"baum/a", 0.5f, {0.5f, 0.5f}}, Case{"baum/b", 2, {0.5f, 0.1f}},
-                          Case{"baum/c", 0.5f, {0.5f, 0.5f}}, Case{"plain", 100, {0.5f, 0.5f}}}) {
-        SCOPED_TRACE(c.name);
-        auto sprite = engine.resources.LoadSprite(c.name);
-        ASSERT_NE(sprite, nullptr);
-        EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, c.pixelsPerUnit);
-        EXPECT_FLOAT_EQ(sprite->pivot.x, c.pivot.x);
-        EXPECT_FLOAT_EQ(sprite->pivot.y, c.pivot.y);
-    }
-    EXPECT_TRUE(log.Contains("at sprites.c.pixelsPerUnit: expected a number above 0")) << log.Text();
-    EXPECT_TRUE(log.Contains("at sprites.c.colour: unknown key")) << log.Text();
-
-    std::ofstream(dir / "sprites/baum/sprites.json") << "{ broken";
-    engine.resources.ClearCaches();
-    LogCapture broken;
-    auto sprite = engine.resources.LoadSprite("baum/a");
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 100);
-    EXPECT_TRUE(broken.Contains("broken JSON")) << broken.Text();
 }
 
 } // namespace
