@@ -5,6 +5,7 @@
 #include "presentation/PresentationClasses.h"
 #include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
+#include "tree/TreeClasses.h"
 
 namespace kap {
 
@@ -13,6 +14,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterTreeClasses();
     RegisterShooterClasses();
     RegisterLibraryClasses();
 }
