@@ -6,7 +6,7 @@ namespace kap {
 
 const char* AppUsage() {
     return "usage: kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]\n"
-           "               [--no-ads] [--no-microphone] [--verbose]\n"
+           "               [--no-ads] [--no-microphone] [--microphone FILE.wav] [--verbose]\n"
            "               [--headless [--play FILE]] [--seconds S] [--screenshot FILE]\n"
            "       kapitel --components   (the component reference for authors)\n"
            "               [--script NAME] [--line N] [--transcript FILE]\n";
@@ -57,6 +57,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.noAds = true;
         } else if (a == "--no-microphone") {
             o.noMicrophone = true;
+        } else if (a == "--microphone") {
+            if (!value(o.microphoneFile)) return std::nullopt;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--headless") {

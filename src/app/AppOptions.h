@@ -1,7 +1,8 @@
 #pragma once
 // The command line:
 //   kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]
-//           [--no-ads] [--no-microphone] [--verbose] [--headless [--play FILE]] [--seconds S]
+//           [--no-ads] [--no-microphone] [--microphone FILE.wav] [--verbose]
+//           [--headless [--play FILE]] [--seconds S]
 //           [--screenshot FILE] [--script NAME] [--line N] [--transcript FILE]
 // --seconds also ends a windowed run after that much real time; --screenshot writes a PNG of
 // the screen when the run ends (windowed or headless).
@@ -21,6 +22,8 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     bool noAds = false;
     bool noMicrophone = false;
+    // A sound file the microphone hears instead of a device (from its start at every take).
+    std::string microphoneFile;
     bool verbose = false;
     bool headless = false;
     std::string playFile;

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "creative/CreativeClasses.h"
 #include "elements/ElementClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
@@ -11,6 +12,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterCreativeClasses();
 }
 
 } // namespace kap
