@@ -19,6 +19,13 @@ namespace kap {
 void AudioRec::Awake() {
     if (GameSystem* gs = GameSystem::Find(GetEngine()))
         myGameSystem = gs;
+}
+
+void AudioRec::RememberLabels() {
+    // Taken when the recorder first changes them, after the labels got their language.
+    if (labelsKept_)
+        return;
+    labelsKept_ = true;
     if (Text* t = PlayObject.Get())
         authoredPlay_ = t->text;
     if (Text* t = TextObject.Get())
@@ -80,6 +87,7 @@ void AudioRec::StartRec() {
     Microphone* mic = Mic();
     if (!mic)
         return;
+    RememberLabels();
     const bool english = English();
     if (mic->IsRecording()) {
         if (Text* t = PlayObject.Get())
@@ -121,6 +129,7 @@ void AudioRec::PlayRec() {
         LogWarning("sound recorder: no sound source to play the take");
         return;
     }
+    RememberLabels();
     source->SetClip(take_);
     source->Play();
     myAudioPlaying = true;
@@ -180,16 +189,20 @@ void AudioRec::OnDisable() {
         return;
     if (Microphone* mic = Mic(); mic && take_ && mic->Clip() == take_ && mic->IsRecording())
         mic->Stop();
-    if (auto* source = GetObject().GetComponent<AudioSource>())
+    if (auto* source = GetObject().GetComponent<AudioSource>()) {
         source->Stop();
+        source->clip = {};
+    }
     take_.reset();
     isTiming = false;
     timeLeft = kTakeSeconds;
     myAudioPlaying = false;
-    if (Text* t = PlayObject.Get())
-        t->SetText(authoredPlay_);
-    if (Text* t = TextObject.Get())
-        t->SetText(authoredText_);
+    if (labelsKept_) {
+        if (Text* t = PlayObject.Get())
+            t->SetText(authoredPlay_);
+        if (Text* t = TextObject.Get())
+            t->SetText(authoredText_);
+    }
 }
 
 void AudioRec::Describe(ClassInfo<AudioRec>& c) {

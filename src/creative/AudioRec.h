@@ -71,10 +71,12 @@ private:
     Microphone* Mic() const;
     bool English() const;
     void Play(const char* state);
+    void RememberLabels();
 
     std::shared_ptr<AudioClip> take_;
     // The labels as authored, shown again when the panel opens the next time.
     std::string authoredPlay_, authoredText_;
+    bool labelsKept_ = false;
     bool opened_ = false;
 };
 

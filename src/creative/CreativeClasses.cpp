@@ -1,6 +1,7 @@
 #include "creative/CreativeClasses.h"
 
 #include "creative/AudioRec.h"
+#include "creative/AufnahmeAnzeige.h"
 #include "creative/BitteWarten.h"
 #include "creative/CanvasCamera.h"
 #include "creative/ColorPannelController.h"
@@ -26,6 +27,7 @@ void RegisterCreativeClasses() {
     registry.RegisterOnce<CanvasCamera>("CanvasCamera");
     // The sound recorder.
     registry.RegisterOnce<AudioRec>("AudioRec");
+    registry.RegisterOnce<AufnahmeAnzeige>("AufnahmeAnzeige");
     // The sketches.
     registry.RegisterOnce<SetUserImages>("SetUserImages");
     registry.RegisterOnce<SetUserImages_zwei>("SetUserImages_zwei");

@@ -320,6 +320,7 @@ std::vector<uint8_t> DrawingController::SavedPixels(const Texture& picture) {
 }
 
 bool DrawingController::SaveImage() {
+    newTask_ = false;
     if (!bg || bg->Empty()) {
         LogWarning("drawing board: no picture to save");
         return false;

@@ -65,7 +65,13 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    void SetZielPNG(const std::string& fileName) override { zielPNG = fileName; }
+    // A new drawing task (the interpreter opens the board for it).
+    void SetZielPNG(const std::string& fileName) override {
+        zielPNG = fileName;
+        newTask_ = true;
+    }
+    // A task came after the last save: the panel is wanted again, even while it fades out.
+    bool HasNewTask() const { return newTask_; }
 
     // Writes the picture to targetFolder + zielPNG, whole (a temporary file renamed over the old
     // one). A zielPNG with a folder part or ".." is refused. False (logged) when nothing was written.
@@ -110,6 +116,7 @@ private:
 
     // The blend tables of the current brush colour: for each of the ten stamp alphas and each old
     // channel value, the new value (red, green, blue, alpha).
+    bool newTask_ = false;
     Color brushColor_{-1, -1, -1, -1};
     uint8_t blend_[10][4][256] = {};
     // The part of the picture a stroke touched, in picture coordinates, for the dirty rectangle.

@@ -18,6 +18,16 @@ void Zeichenbrett_Verstecken::Awake() {
 
 void Zeichenbrett_Verstecken::Verstecken() {
     Engine& engine = GetEngine();
+    // The story went on at once after the save; when its next line opened the board again while
+    // the panel was fading out, the panel comes back for that drawing instead of hiding (the
+    // header already shows the new task).
+    Object* holder = DrawingController.Get();
+    kap::DrawingController* board = holder ? holder->GetComponent<kap::DrawingController>() : nullptr;
+    if (board && board->HasNewTask()) {
+        if (auto* animation = GetObject().GetComponent<Animation>())
+            animation->Play("Zeichenbrett_einblenden");
+        return;
+    }
     Object* titleObject = engine.Find("Kapitel-Titel");
     Text* title = titleObject ? titleObject->GetComponent<Text>() : nullptr;
     Object* content = engine.Find("Content");

@@ -21,7 +21,8 @@ public:
 
     // The chapter title label shows the running script's name with every "0" as a space
     // ("Kapitel02" as "Kapitel 2", "Chapter 2" in English); then the panel's animation is reset
-    // and the panel deactivated.
+    // and the panel deactivated. When the story has already opened the board for the next
+    // drawing, the panel plays "Zeichenbrett_einblenden" instead and stays.
     void Verstecken();
     void SpeichernAktivieren();
     // Clears the board.
