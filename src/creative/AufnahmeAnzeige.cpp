@@ -22,7 +22,7 @@ void AufnahmeAnzeige::Update() {
     if (n == 0)
         return;
     const auto& take = rec->Take();
-    if (take.get() != shownTake_ || (take && take->Revision() != shownRevision_)) {
+    if (peaks_.size() != n || take.get() != shownTake_ || (take && take->Revision() != shownRevision_)) {
         shownTake_ = take.get();
         shownRevision_ = take ? take->Revision() : 0;
         peaks_.assign(n, 0.0f);

@@ -31,15 +31,20 @@ bool SketchBase::Has(const std::string& keyword) const { return myGameSystem && 
 bool SketchBase::English() const { return myGameSystem && myGameSystem->MyLanguage == "EN"; }
 
 void SketchBase::LoadPNG(const std::string& filePath, float pixels) {
-    mySprite = LoadUserSprite(targetFolder, filePath, pixels);
+    mySprite = LoadUserSpriteReduced(targetFolder, filePath, pixels, kShownPictureSide);
 }
 
 Text* SketchBase::TitleText() const {
+    // The sketch's animation may call before the first frame, so the bar is looked up when needed.
+    if (!KapitelTitel)
+        const_cast<SketchBase*>(this)->FindTitle();
     Object* title = KapitelTitel.Get();
     return title ? title->GetComponent<Text>() : nullptr;
 }
 
 void SketchBase::PlayOnTitle(const char* state) {
+    if (!KapitelTitel)
+        FindTitle();
     Object* title = KapitelTitel.Get();
     auto* animation = title ? title->GetComponent<Animation>() : nullptr;
     if (animation)

@@ -31,8 +31,12 @@ public:
     Ref<Object> KapitelTitel;
     std::string alterKapitelTitel;
 
+    // Sketches show drawings far smaller than the board's 2000 pixels: from a copy reduced to at
+    // most this many pixels a side (UserPictures.h), which keeps thin strokes smooth.
+    static constexpr int kShownPictureSide = 512;
+
     // mySprite = the user-folder picture filePath (pivot at the centre, `pixels` picture pixels
-    // per world unit), or nothing when the file does not exist.
+    // per world unit, kept when the copy is reduced), or nothing when the file does not exist.
     void LoadPNG(const std::string& filePath, float pixels);
 
     void KapitelAusblenden();

@@ -7,6 +7,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
 
+#include <algorithm>
+
 namespace kap {
 
 std::string UserFolder(const Engine& engine, int slot) {
@@ -42,6 +44,53 @@ std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture> picture, float pi
 
 std::shared_ptr<Sprite> LoadUserSprite(const std::string& folder, const std::string& fileName, float pixelsPerUnit) {
     return PictureSprite(LoadUserPicture(folder, fileName), pixelsPerUnit);
+}
+
+std::shared_ptr<Texture> ReducedPicture(std::shared_ptr<Texture> picture, int maxSide, int* factorOut) {
+    if (factorOut)
+        *factorOut = 1;
+    if (!picture || picture->Empty() || maxSide < 1)
+        return picture;
+    const int w = picture->Width(), h = picture->Height();
+    const int f = std::max((w + maxSide - 1) / maxSide, (h + maxSide - 1) / maxSide);
+    if (f <= 1)
+        return picture;
+    const int rw = std::max(1, w / f), rh = std::max(1, h / f);
+    std::vector<uint8_t> out(size_t(rw) * size_t(rh) * 4);
+    const uint8_t* in = picture->Data();
+    for (int y = 0; y < rh; ++y)
+        for (int x = 0; x < rw; ++x) {
+            uint32_t r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < f; ++dy) {
+                const uint8_t* p = in + (size_t(y * f + dy) * size_t(w) + size_t(x * f)) * 4;
+                for (int dx = 0; dx < f; ++dx, p += 4) {
+                    r += uint32_t(p[0]) * p[3];
+                    g += uint32_t(p[1]) * p[3];
+                    b += uint32_t(p[2]) * p[3];
+                    a += p[3];
+                }
+            }
+            uint8_t* q = out.data() + (size_t(y) * size_t(rw) + size_t(x)) * 4;
+            if (a > 0) {
+                q[0] = uint8_t(r / a);
+                q[1] = uint8_t(g / a);
+                q[2] = uint8_t(b / a);
+            }
+            q[3] = uint8_t(a / uint32_t(f * f));
+        }
+    auto reduced = std::make_shared<Texture>();
+    if (!reduced->Assign(rw, rh, std::move(out)))
+        return picture;
+    if (factorOut)
+        *factorOut = f;
+    return reduced;
+}
+
+std::shared_ptr<Sprite> LoadUserSpriteReduced(const std::string& folder, const std::string& fileName,
+                                              float pixelsPerUnit, int maxSide) {
+    int factor = 1;
+    auto picture = ReducedPicture(LoadUserPicture(folder, fileName), maxSide, &factor);
+    return PictureSprite(std::move(picture), pixelsPerUnit / static_cast<float>(factor));
 }
 
 bool ShowSprite(Object& target, std::shared_ptr<Sprite> sprite) {

@@ -33,6 +33,16 @@ std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture> picture, float pi
 // LoadUserPicture and PictureSprite in one.
 std::shared_ptr<Sprite> LoadUserSprite(const std::string& folder, const std::string& fileName, float pixelsPerUnit);
 
+// A copy made smaller by a whole factor until no side exceeds maxSide, each pixel the mean of its
+// block (colours weighted by alpha, so transparent pixels do not darken the strokes). A picture
+// shown much smaller than it is looks smooth this way instead of losing its thin lines. The
+// picture itself when it is small enough already.
+std::shared_ptr<Texture> ReducedPicture(std::shared_ptr<Texture> picture, int maxSide, int* factor = nullptr);
+// LoadUserSprite from a reduced copy: the sprite has the same size in the world (its pixels per
+// unit shrink with the picture).
+std::shared_ptr<Sprite> LoadUserSpriteReduced(const std::string& folder, const std::string& fileName,
+                                              float pixelsPerUnit, int maxSide);
+
 // Shows a sprite on the object: on its SpriteRenderer when it has one, else on its Image (a user
 // interface picture). `tint` becomes the renderer's colour; it stands for the material a picture
 // made from a drawing is given (white leaves the drawing as it is). False (logged) when the object
