@@ -1,8 +1,10 @@
 #include "app/App.h"
 #include "creative/CreativeClasses.h"
 #include "elements/ElementClasses.h"
+#include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
+#include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
 
 namespace kap {
@@ -13,6 +15,8 @@ void RegisterGameClasses() {
     RegisterPresentationClasses();
     RegisterMenuClasses();
     RegisterCreativeClasses();
+    RegisterShooterClasses();
+    RegisterLibraryClasses();
 }
 
 } // namespace kap

@@ -65,7 +65,49 @@ Object* HeadlessDriver::TapTarget(const std::string& name) {
     return lastInteractable ? lastInteractable : last;
 }
 
+bool HeadlessDriver::TapPoint(const std::string& name, Vec2& point, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    Object* target = TapTarget(name);
+    if (!target)
+        return fail("no active object named \"" + name + "\"");
+    using Outcome = UiInput::TapProbe::Outcome;
+    UiInput::TapProbe probe = GetEngine().Get<UiInput>().ProbeTap(*target);
+    switch (probe.outcome) {
+    case Outcome::OffScreen:
+        return fail("\"" + name + "\" is not on the screen");
+    case Outcome::NothingThere:
+        return fail("nothing at \"" + name + "\" takes a press");
+    case Outcome::Covered:
+        return fail("covered by " + probe.covering->name);
+    case Outcome::Reaches:
+        break;
+    }
+    point = probe.point;
+    return true;
+}
+
+bool HeadlessDriver::Tappable(const std::string& name, std::string* why) {
+    Vec2 point;
+    return TapPoint(name, point, why);
+}
+
 bool HeadlessDriver::Tap(const std::string& name, std::string* why) {
+    Vec2 point;
+    if (!TapPoint(name, point, why))
+        return false;
+    pointer_ = point;
+    GetEngine().input.PointerDown(point);
+    Step();
+    GetEngine().input.PointerUp(point);
+    Step();
+    return true;
+}
+
+bool HeadlessDriver::TapDirect(const std::string& name, std::string* why) {
     Object* target = TapTarget(name);
     if (!target) {
         if (why)
@@ -183,11 +225,13 @@ HeadlessDriver::PlayResult HeadlessDriver::Play(const std::string& script, const
                         Trim(std::to_string(timeout)) + " s";
                 return PlayResult::TimedOut;
             }
-        } else if (verb == "tap" || verb == "tap?") {
+        } else if (verb == "tap" || verb == "tap?" || verb == "tap!") {
             std::string why;
             if (rest.empty())
                 return fail("expected an object name");
-            if (!Tap(rest, &why) && verb == "tap")
+            bool done = verb == "tap!" ? TapDirect(rest, &why) : Tap(rest, &why);
+            // "tap?" offers a tap that a reader may not be able to make at this moment.
+            if (!done && verb != "tap?")
                 return fail(why);
         } else if (verb == "press" || verb == "move") {
             auto [xs, ys] = Verb(rest);
@@ -222,7 +266,7 @@ HeadlessDriver::PlayResult HeadlessDriver::Play(const std::string& script, const
             quit_ = true;
             return PlayResult::Done;
         } else {
-            return fail("unknown action (wait, until, tap, tap?, press, move, release, type, key, expect, mic, quit)");
+            return fail("unknown action (wait, until, tap, tap?, tap!, press, move, release, type, key, expect, mic, quit)");
         }
     }
     return PlayResult::Done;

@@ -18,23 +18,24 @@
 namespace kap {
 
 void RegisterCreativeClasses() {
-    auto& registry = ClassRegistry::Instance();
-    // The drawing board.
-    registry.RegisterOnce<DrawingController>("DrawingController");
-    registry.RegisterOnce<ColorPannelController>("ColorPannelController");
-    registry.RegisterOnce<Zeichenbrett_Verstecken>("Zeichenbrett_Verstecken");
-    registry.RegisterOnce<BitteWarten>("BitteWarten");
-    registry.RegisterOnce<CanvasCamera>("CanvasCamera");
-    // The sound recorder.
-    registry.RegisterOnce<AudioRec>("AudioRec");
-    registry.RegisterOnce<AufnahmeAnzeige>("AufnahmeAnzeige");
-    // The sketches.
-    registry.RegisterOnce<SetUserImages>("SetUserImages");
-    registry.RegisterOnce<SetUserImages_zwei>("SetUserImages_zwei");
-    registry.RegisterOnce<SetUserImages_Multi>("SetUserImages_Multi");
-    registry.RegisterOnce<SetUserImages_Multi_Interpreter>("SetUserImages_Multi_Interpreter");
-    registry.RegisterOnce<grafik>("grafik");
-    registry.RegisterOnce<SetUserMusic>("SetUserMusic");
+    ClassRegistry::Instance().RegisterLibrary("creative", [](ClassRegistry& r) {
+        // The drawing board.
+        r.Register<DrawingController>("DrawingController");
+        r.Register<ColorPannelController>("ColorPannelController");
+        r.Register<Zeichenbrett_Verstecken>("Zeichenbrett_Verstecken");
+        r.Register<BitteWarten>("BitteWarten");
+        r.Register<CanvasCamera>("CanvasCamera");
+        // The sound recorder.
+        r.Register<AudioRec>("AudioRec");
+        r.Register<AufnahmeAnzeige>("AufnahmeAnzeige");
+        // The sketches.
+        r.Register<SetUserImages>("SetUserImages");
+        r.Register<SetUserImages_zwei>("SetUserImages_zwei");
+        r.Register<SetUserImages_Multi>("SetUserImages_Multi");
+        r.Register<SetUserImages_Multi_Interpreter>("SetUserImages_Multi_Interpreter");
+        r.Register<grafik>("grafik");
+        r.Register<SetUserMusic>("SetUserMusic");
+    });
 }
 
 } // namespace kap

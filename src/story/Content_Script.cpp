@@ -17,6 +17,7 @@
 #include "story/Content_Config.h"
 #include "story/GameSystem.h"
 #include "story/StoryElements.h"
+#include "story/StoryLaunch.h"
 #include "story/StoryScript.h"
 
 #include <algorithm>
@@ -145,7 +146,8 @@ std::string InsertText(const std::string& text, const std::string& insert) {
 
 // One transcript line: what the reader reads, without markup, on one line.
 void Transcribe(Engine& engine, const std::string& text) {
-    if (!engine.services.transcript)
+    const StoryLaunch* launch = engine.TryGet<StoryLaunch>();
+    if (!launch || !launch->transcript)
         return;
     std::string line;
     bool space = false;
@@ -160,7 +162,7 @@ void Transcribe(Engine& engine, const std::string& text) {
         line += c;
     }
     if (!line.empty())
-        engine.services.transcript(line);
+        launch->transcript(line);
 }
 
 } // namespace
@@ -288,9 +290,10 @@ void Content_Script::Start() {
     if (!gs->myNextCSV.empty())
         meinCSV = gs->myNextCSV;
     // The command line's choice wins, for this first story screen only.
-    if (!engine.services.startScript.empty()) {
-        meinCSV = engine.services.startScript;
-        engine.services.startScript.clear();
+    StoryLaunch& launch = engine.Get<StoryLaunch>();
+    if (!launch.startScript.empty()) {
+        meinCSV = launch.startScript;
+        launch.startScript.clear();
     }
     myTextField = gs->MyLanguage == "EN" ? "_EN" : "";
     invertiert = false;
@@ -309,9 +312,9 @@ void Content_Script::Start() {
     } else {
         startLine = Store().GetInt("myZeile" + Slot(), 1);
     }
-    if (engine.services.startLine > 0) {
-        startLine = engine.services.startLine;
-        engine.services.startLine = 0;
+    if (launch.startLine > 0) {
+        startLine = launch.startLine;
+        launch.startLine = 0;
     }
     // 8. The first line is placed with the fade-in time of construction; the stored text speed
     // applies from the next line on.
@@ -354,7 +357,7 @@ void Content_Script::ResetCSV(int line) {
     Text* title = TitleLabel();
     if (line > 1 && title) {
         if (meinCSV == "Kapitel00") {
-            title->SetText(English() ? "Intro" : "Prolog");
+            title->SetText(English() ? "Prologue" : "Prolog");
         } else {
             std::string shown = ReplaceAll(meinCSV, "0", " ");
             title->SetText(English() ? ReplaceAll(shown, "Kapitel", "Chapter") : shown);
