@@ -74,7 +74,7 @@ protected:
 
 TEST_F(Recorder, ATakeStoppedAfterThreeSecondsIsSavedWholeWithASilentTail) {
     Start("Kapitel01", 7, "de", WriteSource(5));
-    Play("until Aufnehmen\nwait 0.7\nmic allow\ntap Aufnehmen\nwait 0.5");
+    Play("until Aufnehmen\nwait 0.7\nmic allow\nwait 2.1\ntap Aufnehmen\nwait 0.5");
     EXPECT_EQ(Label("Aufnehmen"), "Stop");
     EXPECT_EQ(Label("Status"), "Noch 9 Sekunden.");
     Play("wait 2.5\ntap Aufnehmen");
@@ -102,7 +102,7 @@ TEST_F(Recorder, OnlyTheLastTakeIsSavedAndANameWithoutExtensionGetsOne) {
     // The second recorder of the chapter: "baum" becomes "baum.wav". Without --microphone the
     // microphone hears the test tone.
     Start("Kapitel01", 9, "de", "");
-    Play("until Aufnehmen\nwait 0.7\nmic allow\ntap Aufnehmen\nwait 3\ntap Aufnehmen\nwait 0.2\n"
+    Play("until Aufnehmen\nwait 0.7\nmic allow\nwait 2.1\ntap Aufnehmen\nwait 3\ntap Aufnehmen\nwait 0.2\n"
          "tap Aufnehmen\nwait 1\ntap Aufnehmen\nwait 0.2");
     Play("tap AufnahmeSpeichern\nwait 1");
     std::string wav = File("baum.wav");
@@ -117,7 +117,7 @@ TEST_F(Recorder, OnlyTheLastTakeIsSavedAndANameWithoutExtensionGetsOne) {
 
 TEST_F(Recorder, ATakeThatRunsOutAndIsPlayedShowsTheHints) {
     Start("Kapitel01", 7, "en", WriteSource(12));
-    Play("until Aufnehmen\nwait 0.7\nmic allow\ntap Aufnehmen\nwait 10.2");
+    Play("until Aufnehmen\nwait 0.7\nmic allow\nwait 2.1\ntap Aufnehmen\nwait 10.2");
     EXPECT_EQ(Label("Status"), "Play: listen. Stop: save + continue.");
     EXPECT_EQ(Label("Aufnehmen"), "Stop") << "the label stays as the record button left it";
     Play("tap Abspielen\nwait 10.2");

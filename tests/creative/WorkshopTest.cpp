@@ -39,7 +39,7 @@ protected:
 TEST_F(Workshop, ACanvasStrokeLandsWhereTheHeadlessGuideSays) {
     Start("Kapitel01", 2, "de", "");
     // Canvas (X, Y) on the drawing area is file pixel ((X + 340) * 2000 / 680, (Y + 200) * 2000 / 680).
-    Play("until myDrawingController\nwait 0.8\npress -170 140\nmove 170 140\nrelease\ntap Speichern\nwait 0.2");
+    Play("until myDrawingController\nwait 2.8\npress -170 140\nmove 170 140\nrelease\ntap Speichern\nwait 0.2");
     auto file = Picture("ufo.png");
     ASSERT_TRUE(file);
     ASSERT_EQ(file->width, 2000);
