@@ -6,6 +6,7 @@
 #include "presentation/PresentationClasses.h"
 #include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
+#include "tree/TreeClasses.h"
 
 namespace kap {
 
@@ -15,6 +16,7 @@ void RegisterGameClasses() {
     RegisterPresentationClasses();
     RegisterMenuClasses();
     RegisterCreativeClasses();
+    RegisterTreeClasses();
     RegisterShooterClasses();
     RegisterLibraryClasses();
 }
