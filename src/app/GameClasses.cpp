@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "creative/CreativeClasses.h"
 #include "elements/ElementClasses.h"
 #include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
@@ -14,6 +15,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterCreativeClasses();
     RegisterTreeClasses();
     RegisterShooterClasses();
     RegisterLibraryClasses();
