@@ -224,7 +224,7 @@ void Spieler::MatchStep() {
         int b = GetEngine().random.Range(1, 9);
         if (Schusseinblenden* row = mySchusseinblend.Get())
             if (b < static_cast<int>(row->Schuesse.size()))
-                if (Object* position = row->Schuesse[b].Get())
+                if (Object* position = row->Schuesse[b].Get(); position && position->ActiveInHierarchy())
                     if (auto* schuss = position->GetComponent<ChangeSchuss>())
                         schuss->StartSequence(schuss->GenerateSchuss());
     }
