@@ -56,11 +56,14 @@ float Spieler::RimHeight(float xPunkt, float yPunkt) {
     return yPunkt;
 }
 
+bool Spieler::ReaderWins(bool defence, bool monddefekt) {
+    // Attack: the reader wins by destroying the moon; defence: by using up the ship's lives.
+    return defence ? !monddefekt : monddefekt;
+}
+
 std::string Spieler::ResultText(bool defence, bool monddefekt, const std::string& language) {
     const std::string win = language == "EN" ? "Victory... You won!" : "Du hast gewonnen!";
-    // Attack: the reader wins by destroying the moon; defence: by using up the ship's lives.
-    bool readerWins = defence ? !monddefekt : monddefekt;
-    return readerWins ? win : "Game Over";
+    return ReaderWins(defence, monddefekt) ? win : "Game Over";
 }
 
 void Spieler::Awake() {
@@ -268,6 +271,7 @@ void Spieler::GameLost(bool monddefekt) {
     GameSystem* gs = myGameSystem.Get();
     std::string text = ResultText(verteidigung, monddefekt, gs ? gs->MyLanguage : "");
     LogInfo("shooter: the match ends: " + text);
+    PlayAtOrigin(GetEngine(), ReaderWins(verteidigung, monddefekt) ? fxSieg : fxNiederlage);
     if (Object* label = GameOver.Get()) {
         if (auto* t = label->GetComponentInChildren<Text>(IncludeInactive::Yes))
             t->SetText(text);
@@ -481,6 +485,8 @@ void Spieler::Describe(ClassInfo<Spieler>& c) {
         .field("minimal", &Spieler::minimal)
         .field("posx", &Spieler::posx)
         .field("Content", &Spieler::Content)
+        .field("fxSieg", &Spieler::fxSieg)
+        .field("fxNiederlage", &Spieler::fxNiederlage)
         .op("Neustart", &Spieler::Neustart)
         .op("GoOn", &Spieler::GoOn)
         .op("AddScore", &Spieler::AddScore)
