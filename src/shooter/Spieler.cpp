@@ -1,5 +1,6 @@
 #include "shooter/Spieler.h"
 
+#include "creative/SetUserImages_Multi.h"
 #include "engine/anim/Animation.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/SpriteRenderer.h"
@@ -143,9 +144,8 @@ void Spieler::GoOn() { playing = true; }
 void Spieler::Los() {
     GetObject().SetActive(true);
     // A start button brought back by an earlier match end must not come back during this one.
-    if (Object* content = Content.Get())
-        for (auto& c : content->Components())
-            c->StopAllSequences();
+    if (SetUserImages_Multi* content = Content.Get())
+        content->StopAllSequences();
     StopAllSequences();
     Neustart();
     Getroffen = false;
@@ -360,7 +360,7 @@ void Spieler::BlockButton(Object* TargetButton) {
 }
 
 void Spieler::LoadPNG(const std::string& filePath, float pixels) {
-    mySprite = LoadUserPicture(GetEngine(), targetFolder, filePath, pixels);
+    mySprite = LoadUserPicture(targetFolder, filePath, pixels);
 }
 
 Sequence Spieler::FadeBack() {
@@ -370,6 +370,8 @@ Sequence Spieler::FadeBack() {
         SetShipColor({1, 0.922f, value, 1});
         co_await Wait(0.015f);
     } while (value < 1);
+    // The steps bring back the blue only; without this the ship would stay tinted pink.
+    SetShipColor({1, 1, 1, 1});
 }
 
 Sequence Spieler::Reappear() {
@@ -419,12 +421,12 @@ Sequence Spieler::ButtonBack(Ref<Object> button) {
 }
 
 void Spieler::ShowStartButtonAfter(float seconds) {
-    Object* content = Content.Get();
+    SetUserImages_Multi* content = Content.Get();
     if (!content) {
         LogError("Spieler: no picture controller (Content) to show the start button again");
         return;
     }
-    ClassRegistry::Instance().Call(*content, "ZeigeStart", Arg(seconds), CallOrigin{"Spieler", "Content"});
+    content->StartSequence(content->ZeigeStart(seconds));
 }
 
 void Spieler::ShowShipPicture(const SpriteRef& sprite) {

@@ -29,6 +29,7 @@ namespace kap {
 
 class GameSystem;
 class Schusseinblenden;
+class SetUserImages_Multi;
 
 class Spieler : public Behaviour, public MatchStepper {
 public:
@@ -72,7 +73,7 @@ public:
     float minimal = 1;
     float posx = 0;
     // The screen's picture controller, whose ZeigeStart(seconds) shows the start button again.
-    Ref<Object> Content;
+    Ref<SetUserImages_Multi> Content;
     // Optional: the jingles of a won and a lost match, played with the result.
     ClipRef fxSieg;
     ClipRef fxNiederlage;

@@ -55,8 +55,16 @@ TEST_F(MoonTest, TheBarTurnsRedderAsItEmptiesAndTheMoonFlashesYellow) {
     EXPECT_EQ(BarImage().color, (Color{1, f, f, 1}));
     Color flash = Comp<SpriteRenderer>("Mond").color;
     EXPECT_EQ(flash.b, 0.21f) << "the first step of the fade back after a yellow flash";
-    Run(0.5f);
-    EXPECT_NEAR(Comp<SpriteRenderer>("Mond").color.b, 1.01f, 1e-4) << "17 steps, the last blue is 1.01";
+    std::vector<float> blues;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        float b = Comp<SpriteRenderer>("Mond").color.b;
+        if (blues.empty() || blues.back() != b)
+            blues.push_back(b);
+    }
+    ASSERT_EQ(blues.size(), 17u) << "16 more steps after the first, then white";
+    EXPECT_NEAR(blues[15], 1.01f, 1e-4) << "the last step's blue is 1.01";
+    EXPECT_EQ(Comp<SpriteRenderer>("Mond").color, (Color{1, 1, 1, 1}));
 }
 
 TEST_F(MoonTest, ADestroyedMoonEndsTheMatchIgnoresHitsAndStaysEmptyUntilRefilled) {

@@ -396,6 +396,7 @@ void Engine::ReplaceScene(const std::string& sceneName, std::vector<std::unique_
     sceneRoots_.clear();
     std::erase_if(pendingDestroys_, [](auto& p) { return !p.object; });
     sceneName_ = sceneName;
+    ++screenSerial_;
     std::vector<Object*> added;
     for (auto& r : roots) {
         r->engine_ = this;
