@@ -34,6 +34,13 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     LogInfo("kapitel starts; data folder " + dataDir_.string());
 
     store_ = SettingsStore::Open(paths.SettingsFile());
+    // --lang switches the language for this run as the menu's switch does, and keeps it the same
+    // way; the game state reads it when it is created.
+    if (options_.lang) {
+        store_->SetString("Language", *options_.lang == "en" ? "EN" : "");
+        if (!store_->Save())
+            LogError("the language of --lang could not be stored");
+    }
     LocalPlatformOptions po;
     po.language = options_.lang;
     platform_ = std::make_unique<LocalPlatform>(po);

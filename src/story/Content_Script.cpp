@@ -356,7 +356,7 @@ void Content_Script::ResetCSV(int line) {
     Text* title = TitleLabel();
     if (line > 1 && title) {
         if (meinCSV == "Kapitel00") {
-            title->SetText(English() ? "Intro" : "Prolog");
+            title->SetText(English() ? "Prologue" : "Prolog");
         } else {
             std::string shown = ReplaceAll(meinCSV, "0", " ");
             title->SetText(English() ? ReplaceAll(shown, "Kapitel", "Chapter") : shown);

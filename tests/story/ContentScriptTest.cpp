@@ -1,7 +1,9 @@
 // The interpreter's creation, restart, dispatch, continuation rules, branching and script errors.
 #include "story/StoryScreen.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 namespace kap {
 namespace {
@@ -31,8 +33,7 @@ TEST_F(ContentScriptTest, StartLineRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         for (const char* s : {"Kapitel01", "Kapitel02", "Kapitel04", "Kapitel05", "ErgebnisDieb"})
             WriteScript(s, NumberedLines(260));
         Open(c.script, [&] {
@@ -74,8 +75,7 @@ TEST_F(ContentScriptTest, Kapitel05BlinksOnlyOnItsBlackoutResumeLines) {
                           {"Kapitel05", 417, false}, {"Kapitel04", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " line " + std::to_string(c.line));
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript(c.script, NumberedLines(420));
         Open(c.script, [&] { store->SetInt("myZeile1", c.line); });
         ASSERT_EQ(Elements().front(), "L" + std::to_string(c.line));
@@ -194,8 +194,7 @@ TEST_F(ContentScriptTest, BranchByKeywords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(700);
         lines[0] = c.line;
         lines[0]["Typ"] = "verzweigung";
@@ -209,8 +208,7 @@ TEST_F(ContentScriptTest, BranchByKeywords) {
 TEST_F(ContentScriptTest, TimeBranchAtTheLimit) {
     for (int time : {0, 240, 241}) {
         SCOPED_TRACE(time);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(10);
         lines[0] = {{"Typ", "timing"}, {"Folgetext1", "4"}, {"Folgetext2", "7"}};
         WriteScript("Kapitel02", lines);
@@ -341,8 +339,7 @@ TEST_F(ContentScriptTest, LeavingTheScreen) {
                           {"hauptmenu", "", "0_Menu", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typ);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(3);
         lines[0] = {{"Typ", c.typ}, {"Text", c.text}, {"Folgetext", "2"}};
         WriteScript("Kapitel04", lines);
@@ -358,8 +355,7 @@ TEST_F(ContentScriptTest, LeavingTheScreen) {
 TEST_F(ContentScriptTest, MessengerStaysAsItsTemplateMadeIt) {
     for (bool templateActive : {false, true}) {
         SCOPED_TRACE(templateActive);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(3);
         lines[0] = {{"Typ", "messenger"}, {"Text", "Hallo?"}, {"Folgetext", "2"}};
         WriteScript("Kapitel02", lines);
@@ -412,8 +408,7 @@ TEST_F(ContentScriptTest, PlacedElementsAreNamedStyledAndActivated) {
 TEST_F(ContentScriptTest, TonCellGivesTheElementItsSoundWhileSoundIsOn) {
     for (int sound : {1, 0}) {
         SCOPED_TRACE(sound);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(3);
         lines[0]["Ton"] = "klick";
         WriteScript("Kapitel02", lines);
@@ -461,8 +456,7 @@ TEST_F(ContentScriptTest, ScriptErrorsAreLoggedAndStopTheStory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         WriteRaw("Kapitel02", c.script);
         LogCapture log;
         Open("Kapitel02");

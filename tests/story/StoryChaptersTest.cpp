@@ -2,6 +2,8 @@
 // the ending selection.
 #include "story/StoryScreen.h"
 
+#include "engine/audio/AudioSource.h"
+
 namespace kap {
 namespace {
 
@@ -31,8 +33,7 @@ TEST_F(StoryChaptersTest, ChapterTitleRecordsTheChaptersReached) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " -> " + std::to_string(c.follow));
-        TearDown();
-        SetUp();
+        Restart();
         for (int ch = 0; ch <= 5; ++ch)
             store->SetInt("bereitsgespielt-1-" + std::to_string(ch), 1 - c.flags[static_cast<std::size_t>(ch)]);
         // The line stands at 500 and is resumed there; nothing else writes the resume line.
@@ -68,8 +69,7 @@ TEST_F(StoryChaptersTest, ChapterTitleShowsItsTextAnimationSoundAndProgress) {
                           {"kapitel", "EN", "Chapter 3: Result", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typ) + " " + c.language);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel03", With({{"Typ", c.typ}, {"Text", "Kapitel 3: Ergebnis"},
                                       {"Text_EN", "Kapitel 3: Ergebnis"}, {"Folgetext", "2"}}));
         store->SetString("Language", c.language);
@@ -136,8 +136,7 @@ TEST_F(StoryChaptersTest, ResultTitleMarksTheThief) {
                           {"", "Die Muse", "The Muse", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + std::string(" ") + c.language);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("ErgebnisEins", With({{"Typ", "kapitelergebnis"}, {"Text", c.text}, {"Text_EN", c.textEn},
                                          {"Folgetext", "3"}}));
         store->SetString("Language", c.language);
@@ -154,8 +153,7 @@ TEST_F(StoryChaptersTest, ResultTitleMarksTheThief) {
 TEST_F(StoryChaptersTest, ChapterEndShowsThePanelAndTheNextChapterFollows) {
     for (const char* language : {"", "EN"}) {
         SCOPED_TRACE(language);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel01", With({{"Typ", "kapitelende"}, {"Text", "Kapitel02"}, {"Text_EN", "Kapitel02"},
                                       {"Weiter", "Ende von Kapitel 1"}, {"Einschub", "Gut gemacht"},
                                       {"Einschub_EN", "Well done"}}));
@@ -190,12 +188,11 @@ TEST_F(StoryChaptersTest, ResumedScriptShowsItsNameAsTitle) {
         const char* title;
     };
     const Case cases[] = {{"Kapitel03", "", 5, "Kapitel 3"},  {"Kapitel03", "EN", 5, "Chapter 3"},
-                          {"Kapitel00", "", 5, "Prolog"},     {"Kapitel00", "EN", 5, "Intro"},
+                          {"Kapitel00", "", 5, "Prolog"},     {"Kapitel00", "EN", 5, "Prologue"},
                           {"Kapitel03", "", 1, "unberührt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.language + " " + std::to_string(c.line));
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript(c.script, NumberedLines(8));
         store->SetString("Language", c.language);
         Open(c.script, [&] {
@@ -235,8 +232,7 @@ TEST_F(StoryChaptersTest, StoryVariantSelection) {
                           {"", 271},                       {"|gegenangriffe|", 256}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choices);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel04", With({{"Typ", "ZeigeDieStory"}}, 280));
         Open("Kapitel04", [&] { gs->myChoices = c.choices; });
         EXPECT_EQ(Elements(), std::vector<std::string>{"L" + std::to_string(c.expected)});
@@ -272,8 +268,7 @@ TEST_F(StoryChaptersTest, EndingSelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.time) + " " + c.choices);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel05", With({{"Typ", "BeendeDasSpiel"}}, 690));
         LogCapture log;
         Open("Kapitel05", [&] {

@@ -26,17 +26,20 @@ protected:
             if (Active("KapitelEnde"))
                 return;
             if (Ready("Button1") && Ready("Button2")) {
-                ASSERT_FALSE(r.answers.empty()) << "more decisions than planned";
+                if (r.answers.empty())
+                    throw ReaderStuck("more decisions than planned");
                 StepFor(0.4);
                 std::string why;
-                ASSERT_TRUE(driver->Tap("Button" + std::to_string(r.answers.front()), &why)) << why;
+                if (!driver->Tap("Button" + std::to_string(r.answers.front()), &why))
+                    throw ReaderStuck(why);
                 r.answers.pop_front();
                 ++r.decisions;
                 StepUntil([&] { return !Active("Button1"); }, 2);
                 continue;
             }
             if (Active("Eingabe")) {
-                ASSERT_FALSE(r.words.empty()) << "more typing fields than planned";
+                if (r.words.empty())
+                    throw ReaderStuck("more typing fields than planned");
                 TypeWord(r.words.front());
                 r.words.pop_front();
                 StepUntil([&] { return !Active("Eingabe"); }, 2);
@@ -56,7 +59,8 @@ protected:
                 if (Ready(name)) {
                     StepFor(0.3);
                     std::string why;
-                    ASSERT_TRUE(driver->Tap(name, &why)) << why;
+                    if (!driver->Tap(name, &why))
+                        throw ReaderStuck(why);
                     StepFor(0.5);
                     tapped = true;
                     break;
@@ -138,6 +142,8 @@ TEST_F(PrologueTest, AnEnglishReaderTakesTheOtherAnswers) {
     Read(r);
     EXPECT_EQ(r.decisions, 6);
     EXPECT_FALSE(log.Contains("script error")) << log.Text();
+    EXPECT_EQ(RichText::StripTags(E().Find("Kapitel-Titel")->GetComponent<Text>()->GetText()), "Prologue")
+        << "the story header names the prologue as the prologue screen and the chapter list do";
     EXPECT_EQ(PanelText("Titel"), "Chapter 0");
     EXPECT_EQ(PanelText("Untertitel"), "The prologue is done. Your adventure as a game designer begins.");
 

@@ -290,7 +290,13 @@ void InputField::OnKey(const std::string& name) {
     } else if (name == "End") {
         caret_ = length;
     } else if (name == "Return" || name == "Enter" || name == "Keypad Enter") {
-        DeactivateInputField();
+        if (onSubmit.empty()) {
+            DeactivateInputField();
+            return;
+        }
+        // The field keeps the focus: an empty word that is not sent can still be typed.
+        std::string value = text;
+        RunCallsWithValue(onSubmit, Arg(value));
         return;
     } else if (name == "Escape") {
         bool differs = text != originalText_;
@@ -423,6 +429,7 @@ void InputField::Describe(ClassInfo<InputField>& c) {
         .field("caretColor", &InputField::caretColor)
         .field("onValueChanged", &InputField::onValueChanged)
         .field("onEndEdit", &InputField::onEndEdit)
+        .field("onSubmit", &InputField::onSubmit)
         .op("SetText", &InputField::SetText)
         .op("SetTextWithoutNotify", &InputField::SetTextWithoutNotify)
         .op("SetInteractable", &InputField::SetInteractable)

@@ -1,8 +1,10 @@
 #pragma once
 // A one-line text entry. A tap focuses it (through UiInput::Focus) with the caret at the end;
 // further taps move the caret to the character tapped. Typed text goes in at the caret,
-// Backspace and Delete remove one character, Left, Right, Home and End move the caret, Return
-// ends editing and Escape ends it with the text it had when editing began. Losing the focus (a
+// Backspace and Delete remove one character, Left, Right, Home and End move the caret. Return
+// runs onSubmit with the text and keeps the focus (the submit action decides whether the field
+// is done, for example by switching it off); a field without onSubmit ends editing on Return.
+// Escape ends editing with the text the field had when editing began. Losing the focus (a
 // press elsewhere, DeactivateInputField, disabling the field) also ends editing; each editing
 // ends with exactly one onEndEdit.
 //
@@ -63,6 +65,8 @@ public:
     Color caretColor{0.196f, 0.196f, 0.196f, 1};
     std::vector<Call> onValueChanged;
     std::vector<Call> onEndEdit;
+    // Return: what a send button beside the field does.
+    std::vector<Call> onSubmit;
 
     // Code listeners, called after the content calls; kept out of copies.
     std::vector<std::function<void(const std::string&)>> valueChangedListeners;
@@ -73,7 +77,7 @@ public:
         : Behaviour(o), PointerHandler(), KeyboardHandler(), textComponent(o.textComponent), placeholder(o.placeholder),
           text(o.text), characterLimit(o.characterLimit), interactable(o.interactable), contentType(o.contentType),
           caretBlinkRate(o.caretBlinkRate), caretWidth(o.caretWidth), caretColor(o.caretColor),
-          onValueChanged(o.onValueChanged), onEndEdit(o.onEndEdit) {}
+          onValueChanged(o.onValueChanged), onEndEdit(o.onEndEdit), onSubmit(o.onSubmit) {}
 
     void AddValueChangedListener(std::function<void(const std::string&)> fn) {
         valueChangedListeners.push_back(std::move(fn));

@@ -129,6 +129,19 @@ TEST_F(InputFieldTest, ReturnEndsEditingOnce) {
     EXPECT_EQ(ends.size(), 1u);
 }
 
+TEST_F(InputFieldTest, ReturnSubmitsAndKeepsTheFocusWhenTheFieldHasASubmitAction) {
+    Object& target = engine.CreateRoot("Listener");
+    target.AddComponent<CallProbe>();
+    field->onSubmit = {MakeCall(target, "TakeText")};
+    Focus();
+    Key("Return");
+    Type("Ada");
+    Key("Return");
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"text ", "text Ada"}));
+    EXPECT_TRUE(field->IsFocused()) << "the submit action decides whether the field is done";
+    EXPECT_TRUE(ends.empty());
+}
+
 TEST_F(InputFieldTest, EveryWayOfLosingTheFocusEndsEditingOnce) {
     struct Case {
         const char* name;
