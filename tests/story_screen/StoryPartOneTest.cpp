@@ -23,7 +23,7 @@ const std::vector<std::string> kTreeList = {"zeitdruck", "tee", "wollmaus", "rum
 // The answers that vote for a game: the list words, and the longer keywords of the decisions on
 // a roulette word (they end in it, "turmfalke" counts as "falke", so that storing them never
 // erases a roulette word of the same name).
-const std::vector<std::string> kSpaceAnswers = {"missionmars", "turmfalke", "leibundseele"};
+const std::vector<std::string> kSpaceAnswers = {"vollmond", "missionmars", "turmfalke", "leibundseele"};
 const std::vector<std::string> kTreeAnswers = {"mitherz", "buntspecht", "traumschaf", "riesenwollmaus"};
 
 // How a reader decides: a decision offering a preferred keyword gets that answer; every other
@@ -53,7 +53,7 @@ Leaning TreePineapple() {
     return {"tree-ananas", Union({kTreeList, kTreeAnswers, {"geld", "ananas", "geduld", "cafe", "schlafen", "leotest"}}), 1, false};
 }
 Leaning TreeNeither() {
-    return {"tree-neither", Union({kTreeList, kTreeAnswers, {"story", "pizza", "ohnethema", "duenger", "wald", "durchmachen"}}), 2,
+    return {"tree-neither", Union({kTreeList, kTreeAnswers, {"story", "ohnethema", "duenger", "wald", "durchmachen"}}), 2,
             true};
 }
 
@@ -240,12 +240,12 @@ TEST_P(StoryPathTest, Reads) {
     const int time = Store().GetInt("myTime1");
     EXPECT_GE(time, 110);
     EXPECT_LE(time, 230) << "after chapter 3 every reader can still make the deadline or miss it";
-    const fs::path folder = dir / "data" / "1";
+    const std::filesystem::path folder = DataFolder() / "1";
     const bool space = std::string(c.game) == "space";
     for (const char* picture : {"ufo.png", "projektil.png"})
-        EXPECT_EQ(fs::exists(folder / picture), space) << picture;
+        EXPECT_EQ(std::filesystem::exists(folder / picture), space) << picture;
     for (const char* picture : {"tanne.png", "eichhorn.png"})
-        EXPECT_EQ(fs::exists(folder / picture), !space) << picture;
+        EXPECT_EQ(std::filesystem::exists(folder / picture), !space) << picture;
 
     const std::string transcript = Transcript();
     EXPECT_EQ(transcript.find('<'), std::string::npos) << "markup in the transcript";
@@ -275,7 +275,9 @@ namespace {
 TEST_F(StoryPartOneTest, DISABLED_ScratchKapitel01) {
     LogCapture log;
     const char* lang = std::getenv("KAP_LANG") ? std::getenv("KAP_LANG") : "de";
-    Leaning r = std::getenv("KAP_TREE") ? TreePineapple() : SpacePineapple();
+    const std::string path = std::getenv("KAP_PATH") ? std::getenv("KAP_PATH") : "space-ananas";
+    Leaning r = path == "tree-ananas" ? TreePineapple() : path == "tree-neither" ? TreeNeither()
+              : path == "space-pizza" ? SpacePizza() : SpacePineapple();
     Start(std::getenv("KAP_SCRIPT") ? std::getenv("KAP_SCRIPT") : "Kapitel01", lang);
     Read(r, std::getenv("KAP_UNTIL") ? std::getenv("KAP_UNTIL") : "Kapitel02", {"Lena", "gemütlich"});
     std::cout << Transcript();
