@@ -6,6 +6,7 @@
 
 #include "elements/BottomButton.h"
 #include "elements/entscheidung.h"
+#include "story/CSVReader.h"
 
 #include <algorithm>
 #include <regex>
@@ -127,6 +128,10 @@ protected:
                 StepUntil([&] { return !Active("Zufall"); }, 2);
                 continue;
             }
+            if (Active("zeichenbrett") && Ready("Speichern")) {
+                Draw();
+                continue;
+            }
             if (Active("HouseAd")) {
                 if (reader.watchAdverts) {
                     TapWhenReady("HouseAdWeiter", 10);
@@ -164,6 +169,23 @@ protected:
                << (Column().empty() ? "" : Column().back());
     }
 
+    // One stroke across the board, then the save button; the story goes on when the board is
+    // gone.
+    void Draw() {
+        StepFor(0.5);
+        driver->Press({-120, 60});
+        driver->Step();
+        for (int k = 1; k <= 12; ++k) {
+            driver->Move({-120.0f + 20.0f * static_cast<float>(k), 60.0f + 8.0f * static_cast<float>(k % 3)});
+            driver->Step();
+        }
+        driver->Release();
+        driver->Step();
+        TapWhenReady("Speichern");
+        ++drawings;
+        StepUntil([&] { return !Active("zeichenbrett"); }, 5);
+    }
+
     bool Held(const std::string& keyword) { return Game().HasItem(keyword); }
     int Count(const std::vector<std::string>& list) {
         return static_cast<int>(std::count_if(list.begin(), list.end(), [&](const std::string& k) { return Held(k); }));
@@ -182,6 +204,7 @@ protected:
         EXPECT_EQ(chapterEnds, (std::vector<std::string>{"Kapitel00 > Kapitel01", "Kapitel01 > Kapitel02",
                                                          "Kapitel02 > Kapitel03", "Kapitel03 > Kapitel04"}));
         EXPECT_EQ(roulettes, 2);
+        EXPECT_EQ(drawings, 2);
         log_ = log.Text();
     }
 
@@ -198,6 +221,7 @@ protected:
     int decisions = 0;
     int roulettes = 0;
     int advertsWatched = 0;
+    int drawings = 0;
     std::vector<std::string> chapterEnds;
     std::string log_;
 };
@@ -253,6 +277,85 @@ TEST_P(StoryPathTest, Reads) {
         for (const char* german : {"Brotfabrik", "Namensschild", "Zettel", " und "})
             EXPECT_EQ(transcript.find(german), std::string::npos) << "German \"" << german << "\" in the English story";
     }
+}
+
+// The four German readers together take every line of the three chapters; a line no path
+// reaches is named.
+TEST_F(StoryPartOneTest, EveryLineOfTheChaptersIsReachedBySomePath) {
+    for (Leaning (*reader)() : {SpacePineapple, SpacePizza, TreePineapple, TreeNeither}) {
+        NewFolder();
+        chapterEnds.clear();
+        roulettes = drawings = 0;
+        PlayPartOne(reader(), "de");
+        if (HasFatalFailure())
+            return;
+    }
+    for (const char* script : {"Kapitel01", "Kapitel02", "Kapitel03"}) {
+        const auto rows = CSVReader::ReadFile(std::filesystem::path(KAPITEL_CONTENT_DIR) / "csv" / (std::string(script) + ".csv"));
+        ASSERT_TRUE(rows) << script;
+        const std::set<int> reached = LinesOf(script);
+        std::string missed;
+        for (int line = 1; line < static_cast<int>(rows->size()); ++line)
+            if (!reached.count(line))
+                missed += " " + std::to_string(line);
+        EXPECT_TRUE(missed.empty()) << script << ": no path reaches line" << missed;
+    }
+}
+
+// Line 195 of "Kapitel01" is where a resumed chapter starts again from its first line: the name
+// tag read aloud, which needs the chapter's first page. The page turn before it stores 195.
+TEST_F(StoryPartOneTest, AReaderWhoStopsAtTheNameTagStartsTheChapterAgain) {
+    LogCapture log;
+    Start("Kapitel01", "de");
+    const Leaning reader = SpacePineapple();
+    const std::string nameTag =
+        "Um zehn steht Viktor wieder an deinem Tisch. Diesmal sieht er nicht auf deinen Bildschirm, sondern auf dein "
+        "Namensschild.";
+    // Read until the page with the name tag has begun.
+    for (int frame = 0; frame < 3000 * 60 && !Shows(nameTag); frame += 1) {
+        if (Ready("Button1") && Ready("Button2")) {
+            auto [first, second] = Offered();
+            StepFor(0.4);
+            ASSERT_TRUE(driver->Tap(reader.prefer.count(second) ? "Button2" : "Button1"));
+            StepUntil([&] { return !Active("Button1"); }, 2);
+        } else if (Ready("weiterbutton") || Ready("Wartepfeil") || Ready("Stift") || Ready("Weiterlesen")) {
+            StepFor(0.3);
+            for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen"})
+                if (Ready(name)) {
+                    ASSERT_TRUE(driver->Tap(name));
+                    break;
+                }
+            StepFor(0.5);
+        } else {
+            driver->Step();
+        }
+    }
+    ASSERT_TRUE(Shows(nameTag));
+    EXPECT_EQ(Store().GetInt("myZeile1"), 195);
+    Store().Save();
+
+    // The next day: the slot resumes, and the chapter begins at its title.
+    driver.reset();
+    app.reset();
+    AppOptions o;
+    o.dataDir = DataFolder().string();
+    o.screen = "Interpreter";
+    o.script = "Kapitel01";
+    o.lang = "de";
+    o.headless = true;
+    app = std::make_unique<App>(o, AppMode::Headless);
+    ASSERT_TRUE(app->Start());
+    driver = std::make_unique<HeadlessDriver>(*app);
+    const auto titleShown = [&] {
+        for (const std::string& text : Column())
+            if (text.rfind("Die alte Brotfabrik", 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(StepUntil(titleShown, 10)) << "the chapter did not start again: line " << Script().AktuelleZeile;
+    EXPECT_LT(Script().AktuelleZeile, 10);
+    EXPECT_FALSE(Shows(nameTag));
+    EXPECT_FALSE(log.Contains("script error")) << log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
