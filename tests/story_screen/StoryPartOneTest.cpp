@@ -6,6 +6,7 @@
 
 #include "elements/BottomButton.h"
 #include "elements/entscheidung.h"
+#include "engine/gfx/PngCodec.h"
 #include "story/CSVReader.h"
 
 #include <algorithm>
@@ -169,21 +170,23 @@ protected:
                << (Column().empty() ? "" : Column().back());
     }
 
-    // One stroke across the board, then the save button; the story goes on when the board is
-    // gone.
+    // One stroke across the middle of the board in a colour of its own, then the save button;
+    // the story goes on while the board fades.
     void Draw() {
-        StepFor(0.5);
-        driver->Press({-120, 60});
+        static const char* colours[] = {"BrushColorRed", "BrushColorYellow", "BrushColorBlue", "BrushColorOrange"};
+        StepFor(0.6);
+        TapWhenReady(colours[drawings % 4]);
+        driver->Press({-170, 140});
         driver->Step();
-        for (int k = 1; k <= 12; ++k) {
-            driver->Move({-120.0f + 20.0f * static_cast<float>(k), 60.0f + 8.0f * static_cast<float>(k % 3)});
+        for (int k = 1; k <= 17; ++k) {
+            driver->Move({-170.0f + 20.0f * static_cast<float>(k), 140.0f});
             driver->Step();
         }
         driver->Release();
         driver->Step();
         TapWhenReady("Speichern");
         ++drawings;
-        StepUntil([&] { return !Active("zeichenbrett"); }, 5);
+        StepUntil([&] { return !Ready("Speichern"); }, 5);
     }
 
     bool Held(const std::string& keyword) { return Game().HasItem(keyword); }
@@ -225,6 +228,18 @@ protected:
     std::vector<std::string> chapterEnds;
     std::string log_;
 };
+
+std::optional<PngImage> LoadPngImage(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    return DecodePng(bytes, path.string());
+}
+
+// The alpha of the pixel x, y (y from the bottom, as the board counts).
+int AlphaAt(const PngImage& image, int x, int yFromBottom) {
+    const int row = image.height - 1 - yFromBottom;
+    return image.rgba[(static_cast<std::size_t>(row) * image.width + x) * 4 + 3];
+}
 
 struct PathCase {
     const char* name;
@@ -270,6 +285,16 @@ TEST_P(StoryPathTest, Reads) {
         EXPECT_EQ(std::filesystem::exists(folder / picture), space) << picture;
     for (const char* picture : {"tanne.png", "eichhorn.png"})
         EXPECT_EQ(std::filesystem::exists(folder / picture), !space) << picture;
+    // The stroke from (-170, 140) to (170, 140) lies on the picture's middle row, y = 1000 from
+    // the bottom, from x = 500 to 1500.
+    for (const char* picture : space ? std::vector<const char*>{"ufo.png", "projektil.png"}
+                                     : std::vector<const char*>{"tanne.png", "eichhorn.png"}) {
+        auto image = LoadPngImage(folder / picture);
+        ASSERT_TRUE(image) << picture;
+        EXPECT_EQ(image->width, 2000);
+        EXPECT_GT(AlphaAt(*image, 1000, 1000), 0) << picture << ": the stroke is not in the picture";
+        EXPECT_EQ(AlphaAt(*image, 1000, 1700), 0) << picture << ": paint where nothing was drawn";
+    }
 
     const std::string transcript = Transcript();
     EXPECT_EQ(transcript.find('<'), std::string::npos) << "markup in the transcript";
