@@ -398,21 +398,3 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 } // namespace kap::test
 
-namespace kap::test {
-namespace {
-TEST_F(StoryPartOneTest, DISABLED_ScratchKapitel01) {
-    LogCapture log;
-    const char* lang = std::getenv("KAP_LANG") ? std::getenv("KAP_LANG") : "de";
-    const std::string path = std::getenv("KAP_PATH") ? std::getenv("KAP_PATH") : "space-ananas";
-    Leaning r = path == "tree-ananas" ? TreePineapple() : path == "tree-neither" ? TreeNeither()
-              : path == "space-pizza" ? SpacePizza() : SpacePineapple();
-    Start(std::getenv("KAP_SCRIPT") ? std::getenv("KAP_SCRIPT") : "Kapitel01", lang);
-    Read(r, std::getenv("KAP_UNTIL") ? std::getenv("KAP_UNTIL") : "Kapitel02", {"Lena", "gemütlich"});
-    std::cout << Transcript();
-    std::cout << "choices " << Game().myChoices << " time " << Game().MeineZeit << "\n";
-    std::set<int> lines = LinesOf(Script().meinCSV == "Kapitel02" ? "Kapitel01" : Script().meinCSV);
-    std::cout << "lines seen " << lines.size() << "\n";
-    if (log.Contains("error")) std::cout << log.Text();
-}
-} // namespace
-} // namespace kap::test
