@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "elements/ElementClasses.h"
+#include "extras/ExtrasClasses.h"
 #include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
@@ -13,6 +14,7 @@ void RegisterGameClasses() {
     RegisterPresentationClasses();
     RegisterMenuClasses();
     RegisterLibraryClasses();
+    RegisterExtrasClasses();
 }
 
 } // namespace kap
