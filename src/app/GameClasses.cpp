@@ -4,6 +4,7 @@
 #include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
+#include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
 
 namespace kap {
@@ -13,6 +14,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterShooterClasses();
     RegisterLibraryClasses();
     RegisterExtrasClasses();
 }
