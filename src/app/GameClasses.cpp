@@ -6,6 +6,7 @@
 #include "presentation/PresentationClasses.h"
 #include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
+#include "tree/TreeClasses.h"
 
 namespace kap {
 
@@ -14,6 +15,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterTreeClasses();
     RegisterShooterClasses();
     RegisterLibraryClasses();
     RegisterExtrasClasses();

@@ -93,10 +93,13 @@ public:
 class ElementStage : public StoryStage {
 protected:
     ElementStage()
-        : StoryStage({StoryScreenJson(), {}, [] {
-                          RegisterElementClasses();
-                          ClassRegistry::Instance().RegisterOnce<RecordingFader>("RecordingFader");
-                      }, At(14, 45, 30)}) {}
+        : StoryStage({.screen = StoryScreenJson(),
+                      .registerClasses =
+                          [] {
+                              RegisterElementClasses();
+                              ClassRegistry::Instance().RegisterOnce<RecordingFader>("RecordingFader");
+                          },
+                      .wallClock = At(14, 45, 30)}) {}
 
     void SetUp() override {
         StoryStage::SetUp();

@@ -45,7 +45,9 @@ inline const char* kStoryScreen = R"({"objects": [
 class StoryScreen : public StoryStage {
 protected:
     StoryScreen()
-        : StoryStage({kStoryScreen, {std::filesystem::path(KAPITEL_TEST_FIXTURES) / "elements"}, RegisterElementClasses}) {}
+        : StoryStage({.screen = kStoryScreen,
+                      .contentFolders = {std::filesystem::path(KAPITEL_TEST_FIXTURES) / "elements"},
+                      .registerClasses = RegisterElementClasses}) {}
 
     // The labels of the column's active elements, in order.
     std::vector<std::string> ShownTexts() const {

@@ -13,7 +13,7 @@ namespace kap::test {
 
 class PresentationStage : public StoryStage {
 protected:
-    PresentationStage() : StoryStage({{}, {}, RegisterPresentationClasses}) {}
+    PresentationStage() : StoryStage({.registerClasses = RegisterPresentationClasses}) {}
 
     void SetUp() override {
         StoryStage::SetUp();

@@ -70,9 +70,8 @@ TEST_F(ContentScriptTest, Kapitel05BlinksOnlyOnItsBlackoutResumeLines) {
         int line;
         bool blinks;
     };
-    const Case cases[] = {{"Kapitel05", 1, true},    {"Kapitel05", 124, true}, {"Kapitel05", 125, false},
-                          {"Kapitel05", 299, false}, {"Kapitel05", 300, true}, {"Kapitel05", 416, true},
-                          {"Kapitel05", 417, false}, {"Kapitel04", 1, false}};
+    // Which lines are dark is tested in StoryDesignTest; here, that the screen blinks on them.
+    const Case cases[] = {{"Kapitel05", 300, true}, {"Kapitel05", 417, false}, {"Kapitel04", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " line " + std::to_string(c.line));
         Restart();
@@ -179,18 +178,10 @@ TEST_F(ContentScriptTest, BranchByKeywords) {
         {"plain substring: mond held in halbmond", "|halbmond|",
          {{"Variable1", "mond"}, {"Variable2", "z"}, {"Variable3", "z"}, {"Folgetext1", "15"}},
          15},
+        // The exits' overrides are tested in StoryDesignTest; one of them on the screen.
         {"beenden held leads to 651", "|a|beenden|",
          {{"Variable1", "a"}, {"Variable2", "b"}, {"Variable3", "einreichen"}, {"Folgetext1", "10"}},
          651},
-        {"Variable2 beenden leads to 651", "|a|",
-         {{"Variable1", "a"}, {"Variable2", "beenden"}, {"Variable3", "c"}, {"Folgetext1", "10"}},
-         651},
-        {"einreichen held leads to 642", "|einreichen|",
-         {{"Variable1", "a"}, {"Variable2", "b"}, {"Variable3", "c"}, {"Folgetext1", "10"}},
-         642},
-        {"Variable3 einreichen leads to 642", "|a|",
-         {{"Variable1", "a"}, {"Variable2", "b"}, {"Variable3", "einreichen"}, {"Folgetext1", "10"}},
-         642},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

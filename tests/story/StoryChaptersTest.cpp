@@ -222,61 +222,24 @@ TEST_F(StoryChaptersTest, NewChapterOnAFreshScreen) {
     EXPECT_EQ(On<FakeFader>("FadeScreen").loads, std::vector<std::string>{"Interpreter"});
 }
 
-TEST_F(StoryChaptersTest, StoryVariantSelection) {
-    struct Case {
-        const char* choices;
-        int expected;
-    };
-    const Case cases[] = {{"|angriff|ananas|pizza|", 257}, {"|angriff|ananas|", 257}, {"|angriff|pizza|", 258},
-                          {"|angriff|", 256},              {"|ananas|pizza|", 272},   {"|pizza|", 273},
-                          {"", 271},                       {"|gegenangriffe|", 256}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.choices);
-        Restart();
-        WriteScript("Kapitel04", With({{"Typ", "ZeigeDieStory"}}, 280));
-        Open("Kapitel04", [&] { gs->myChoices = c.choices; });
-        EXPECT_EQ(Elements(), std::vector<std::string>{"L" + std::to_string(c.expected)});
-    }
-}
+// The variant and ending tables themselves are tested in StoryDesignTest; here, that their lines
+// go on at the line the tables choose.
+TEST_F(StoryChaptersTest, VariantAndEndingLinesGoOnWhereTheTablesSay) {
+    WriteScript("Kapitel04", With({{"Typ", "ZeigeDieStory"}}, 280));
+    Open("Kapitel04", [&] { gs->myChoices = "|angriff|pizza|"; });
+    EXPECT_EQ(Elements(), std::vector<std::string>{"L258"});
 
-TEST_F(StoryChaptersTest, EndingSelection) {
-    struct Case {
-        int time;
-        const char* choices;
-        int expected;
-    };
-    const Case cases[] = {
-        // Over the time limit.
-        {241, "", 651},
-        {241, "|einreichen|space|geld|", 639},
-        {241, "|einreichen|space|geld|beenden|", 651},
-        {241, "|einreichen|space|story|", 642},
-        {241, "|einreichen|baum|geld|", 645},
-        {241, "|einreichen|baum|story|", 648},
-        {241, "|einreichen|baum|", 651},
-        // Within it.
-        {240, "|einreichen|space|geld|", 651},
-        {240, "|cooleidee|", 677},
-        {240, "|cooleidee|ignorieren|vorahnung|endezeichnen|", 680},
-        {240, "|cooleidee|ignorieren|okay|wiebitte|", 680},
-        {240, "|cooleidee|ignorieren|okay|", 677},
-        {240, "|prototyp|space|geld|", 662},
-        {240, "|prototyp|space|story|", 665},
-        {240, "|prototyp|baum|geld|", 668},
-        {240, "|prototyp|baum|story|", 671},
-        {0, "|prototyp|", 651},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.time) + " " + c.choices);
+    for (int time : {240, 241}) {
+        SCOPED_TRACE(time);
         Restart();
         WriteScript("Kapitel05", With({{"Typ", "BeendeDasSpiel"}}, 690));
         LogCapture log;
         Open("Kapitel05", [&] {
-            gs->MeineZeit = c.time;
-            gs->myChoices = c.choices;
+            gs->MeineZeit = time;
+            gs->myChoices = "|einreichen|prototyp|space|geld|";
         });
-        EXPECT_EQ(Elements(), std::vector<std::string>{"L" + std::to_string(c.expected)});
-        EXPECT_TRUE(log.Contains(c.time > 240 ? "drüber" : "drunter"));
+        EXPECT_EQ(Elements(), std::vector<std::string>{time > 240 ? "L639" : "L662"});
+        EXPECT_TRUE(log.Contains(time > 240 ? "drüber" : "drunter"));
     }
 }
 

@@ -26,7 +26,9 @@ using test::NumberedLines;
 class StoryScreenTest : public test::StoryStage {
 protected:
     StoryScreenTest()
-        : StoryStage({ScreenJson(), {std::filesystem::path(KAPITEL_TEST_FIXTURES) / "story"}, [] {
+        : StoryStage({.screen = ScreenJson(),
+                      .contentFolders = {std::filesystem::path(KAPITEL_TEST_FIXTURES) / "story"},
+                      .registerClasses = [] {
                           RegisterAnimClasses();
                           RegisterStoryDoubles();
                       }}) {}

@@ -63,9 +63,11 @@ TEST_F(StoryScreenTest, TheTappedWordStaysInTheSentenceWhenever) {
         StepFor(2);
         Text* label = E().Find("Du ziehst den Laptop heran und legst los.")->GetComponentInChildren<Text>();
         EXPECT_EQ(RichText::StripTags(label->GetText()), "Du ziehst den Laptop heran und legst los.");
-        for (const TextRun& run : RichText::Parse(label->GetText()))
-            if (run.text.find("los") != std::string::npos)
+        for (const TextRun& run : RichText::Parse(label->GetText())) {
+            if (run.text.find("los") != std::string::npos) {
                 EXPECT_TRUE(!run.style.color || run.style.color->a > 0) << "the word is hidden: " << label->GetText();
+            }
+        }
     }
 }
 
@@ -156,6 +158,46 @@ TEST_F(StoryScreenTest, TheSoundSwitchHasItsRoundIconHoweverTheScreenWasReached)
         TapWhenReady("Ton");
         EXPECT_EQ(icon->sprite.name, "menu/sound_off");
         EXPECT_EQ(Game().SoundAbspielen, 0);
+    }
+}
+
+// A name longer than the field takes stops where the field is full, and the field says so; the
+// text never runs under the send button, and what is sent is what the reader saw.
+TEST_F(StoryScreenTest, ALongNameStopsAtTheEndOfTheFieldWhichSaysItIsFull) {
+    struct Case {
+        const char* typed;
+        const char* kept;  // empty: whatever fits the field's width
+    };
+    const Case cases[] = {
+        {"Maximiliane Sophie Alexandra von Hohenberg", "Maximiliane Sophie Alexa"},  // 24 characters
+        {"WWWWWWWWWWWWWWWWWWWWWWWW", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        driver.reset();
+        app.reset();
+        std::filesystem::remove_all(DataFolder());
+        WriteScript("Name", {{{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "2"}},
+                             {{"Typ", "standard"}, {"Text", "Danach."}}});
+        Start("Name");
+        ASSERT_TRUE(StepUntil([&] { return Active("Eingabe") && Active("Eingabe")->GetComponent<InputField>()->IsFocused(); }, 10));
+        ASSERT_NE(Active("Voll"), nullptr) << "the field has no way to say that it is full";
+        Text* hint = Active("Voll")->GetComponent<Text>();
+        EXPECT_EQ(hint->color.a, 0) << "the field is not full yet";
+        driver->Type(c.typed);
+        StepFor(0.3);
+        InputField* field = Active("Eingabe")->GetComponent<InputField>();
+        Text* label = field->textComponent.Get();
+        if (*c.kept)
+            EXPECT_EQ(field->GetText(), c.kept);
+        EXPECT_LT(field->GetText().size(), std::string(c.typed).size());
+        EXPECT_LE(label->PreferredWidth(), label->GetObject().RectSize().x) << "the text runs out of the field";
+        EXPECT_GT(hint->color.a, 0.5f) << "the field does not say that it is full";
+        EXPECT_NE(RichText::StripTags(hint->GetText()).find("voll"), std::string::npos) << hint->GetText();
+        const std::string shown = field->GetText();
+        driver->Key("Return");
+        EXPECT_TRUE(WaitFor("Danach.", 10));
+        EXPECT_EQ(Store().GetString("NAME1"), shown);
     }
 }
 

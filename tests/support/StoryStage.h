@@ -196,14 +196,14 @@ private:
 // come from, and the classes its test links.
 struct StageSetup {
     // The story screen, {"objects": [...]}; loaded by LoadScreen() and Start().
-    std::string screen;
+    std::string screen = {};
     // Searched after the test's own content folder (fixtures of tests/fixtures).
-    std::vector<std::filesystem::path> contentFolders;
+    std::vector<std::filesystem::path> contentFolders = {};
     // Registers the classes of the libraries the test links, and its doubles; the story's and the
     // engine's are registered by the stage.
-    std::function<void()> registerClasses;
+    std::function<void()> registerClasses = {};
     // A wall clock that stands still at this time (At(hh, mm, ss)); the real clock without it.
-    std::optional<std::chrono::system_clock::time_point> wallClock;
+    std::optional<std::chrono::system_clock::time_point> wallClock = {};
 };
 
 class StoryStage : public ::testing::Test, public StageFiles {

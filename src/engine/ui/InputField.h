@@ -10,7 +10,9 @@
 //
 // Characters are Unicode code points: the caret never stands inside a UTF-8 sequence, the
 // character limit counts code points, and control characters (and bytes that are not UTF-8)
-// are dropped.
+// are dropped. A field is full at its character limit and, with keepWithinLabel, when the next
+// character would run past its label's width; what is typed into a full field is refused and
+// onFull runs, so the field can tell the reader rather than drop the rest silently.
 //
 // The label (textComponent) shows the text as typed: the field switches the label's rich text
 // off, so typing "<b>" shows "<b>" rather than starting bold text. Code that copies the text into
@@ -67,6 +69,10 @@ public:
     std::vector<Call> onEndEdit;
     // Return: what a send button beside the field does.
     std::vector<Call> onSubmit;
+    // A full field refused typed characters (with the text kept).
+    std::vector<Call> onFull;
+    // The text stays on the label's one line: a character that would run past it is refused.
+    bool keepWithinLabel = false;
 
     // Code listeners, called after the content calls; kept out of copies.
     std::vector<std::function<void(const std::string&)>> valueChangedListeners;
@@ -77,7 +83,8 @@ public:
         : Behaviour(o), PointerHandler(), KeyboardHandler(), textComponent(o.textComponent), placeholder(o.placeholder),
           text(o.text), characterLimit(o.characterLimit), interactable(o.interactable), contentType(o.contentType),
           caretBlinkRate(o.caretBlinkRate), caretWidth(o.caretWidth), caretColor(o.caretColor),
-          onValueChanged(o.onValueChanged), onEndEdit(o.onEndEdit), onSubmit(o.onSubmit) {}
+          onValueChanged(o.onValueChanged), onEndEdit(o.onEndEdit), onSubmit(o.onSubmit), onFull(o.onFull),
+          keepWithinLabel(o.keepWithinLabel) {}
 
     void AddValueChangedListener(std::function<void(const std::string&)> fn) {
         valueChangedListeners.push_back(std::move(fn));
@@ -119,8 +126,11 @@ public:
     static void Describe(ClassInfo<InputField>& c);
 
 private:
-    // Inserts the allowed characters of utf8 at the caret; true when the text changed.
-    bool Insert(const std::string& utf8);
+    // Inserts the allowed characters of utf8 at the caret; true when the text changed. `full`
+    // tells whether characters were refused for want of room.
+    bool Insert(const std::string& utf8, bool* full = nullptr);
+    // Whether the text fits the label's width (always without keepWithinLabel).
+    bool FitsLabel(const std::string& candidate) const;
     void Assign(const std::string& newValue, bool notify);
     void EndEdit();
     void NotifyChanged();

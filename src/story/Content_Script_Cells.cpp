@@ -1,0 +1,60 @@
+#include "story/Content_Script.h"
+
+#include "engine/platform/Log.h"
+#include "story/CSVReader.h"
+#include "story/Content_ScriptParts.h"
+
+#include <algorithm>
+
+namespace kap {
+
+using namespace content_script;
+
+const StoryRow& Content_Script::Row(int line) const {
+    const int count = static_cast<int>(meineCSVDaten.size());
+    if (line < 1 || line >= count)
+        throw ScriptError{"no such line (the script has " + std::to_string(std::max(0, count - 1)) + " lines)"};
+    return meineCSVDaten[static_cast<std::size_t>(line)];
+}
+
+std::string Content_Script::Cell(int line, const std::string& column) const {
+    const StoryValue* value = Row(line).Get(column);
+    if (!value)
+        throw ScriptError{"missing column \"" + column + "\""};
+    return CSVReader::ToText(*value);
+}
+
+std::string Content_Script::CellL(int line, const std::string& column) const {
+    return Cell(line, column + myTextField);
+}
+
+int Content_Script::IntCell(int line, const std::string& column) const {
+    std::string text = Cell(line, column);
+    if (text.empty())
+        return 0;
+    if (auto v = CSVReader::ParseInt32(text))
+        return *v;
+    throw ScriptError{"\"" + text + "\" in column \"" + column + "\" is not an integer"};
+}
+
+int Content_Script::StrictIntCell(int line, const std::string& column) const {
+    std::string text = Cell(line, column);
+    if (auto v = CSVReader::ParseInt32(text))
+        return *v;
+    throw ScriptError{"\"" + text + "\" in column \"" + column + "\" is not an integer"};
+}
+
+float Content_Script::FloatCell(int line, const std::string& column) const {
+    std::string text = Cell(line, column);
+    if (text.empty())
+        return 0;
+    if (auto v = CSVReader::ParseFloat(text))
+        return *v;
+    throw ScriptError{"\"" + text + "\" in column \"" + column + "\" is not a number"};
+}
+
+void Content_Script::ReportScriptError(int line, const std::string& what) const {
+    LogError("script error: " + meinCSV + " line " + std::to_string(line) + ": " + what);
+}
+
+} // namespace kap
