@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "creative/CreativeClasses.h"
 #include "elements/ElementClasses.h"
 #include "extras/ExtrasClasses.h"
 #include "library/LibraryClasses.h"
@@ -15,6 +16,7 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterCreativeClasses();
     RegisterTreeClasses();
     RegisterShooterClasses();
     RegisterLibraryClasses();
