@@ -116,6 +116,11 @@ void AudioRec::StartRec() {
     }
 }
 
+bool AudioRec::IsRecording() const {
+    const Microphone* mic = Mic();
+    return mic && take_ && mic->Clip() == take_ && mic->IsRecording();
+}
+
 void AudioRec::StopRec() {
     if (Microphone* mic = Mic())
         mic->Stop();

@@ -59,6 +59,8 @@ public:
     // Writes the take to slot + "/" + TargetFilename (SavWav); nothing without a take.
     void SaveRec();
 
+    // A take of this recorder is being recorded.
+    bool IsRecording() const;
     // The last take, or nullptr.
     const std::shared_ptr<AudioClip>& Take() const { return take_; }
     // The text the status label shows with `seconds` left.

@@ -17,6 +17,11 @@ void AufnahmeAnzeige::Update() {
     const float left = std::clamp(rec->timeLeft / AudioRec::kTakeSeconds, 0.0f, 1.0f);
     if (Image* ring = Ring.Get())
         ring->SetFillAmount(rec->isTiming ? left : 0.0f);
+    const bool recording = rec->IsRecording();
+    if (Object* o = Mikrofon.Get(); o && o->ActiveSelf() == recording)
+        o->SetActive(!recording);
+    if (Object* o = StopSymbol.Get(); o && o->ActiveSelf() != recording)
+        o->SetActive(recording);
 
     const size_t n = Balken.size();
     if (n == 0)
@@ -55,6 +60,8 @@ void AufnahmeAnzeige::Describe(ClassInfo<AufnahmeAnzeige>& c) {
     c.field("Recorder", &AufnahmeAnzeige::Recorder)
         .field("Ring", &AufnahmeAnzeige::Ring)
         .field("Balken", &AufnahmeAnzeige::Balken)
+        .field("Mikrofon", &AufnahmeAnzeige::Mikrofon)
+        .field("StopSymbol", &AufnahmeAnzeige::StopSymbol)
         .field("MinHoehe", &AufnahmeAnzeige::MinHoehe)
         .field("MaxHoehe", &AufnahmeAnzeige::MaxHoehe)
         .field("Leise", &AufnahmeAnzeige::Leise)

@@ -21,6 +21,9 @@ public:
     Ref<Image> Ring;
     // The bars, left to right; their height shows the loudness.
     std::vector<Ref<Object>> Balken;
+    // Shown while the microphone is idle, and while a take is being recorded.
+    Ref<Object> Mikrofon;
+    Ref<Object> StopSymbol;
     float MinHoehe = 6;
     float MaxHoehe = 90;
     Color Leise{0.95f, 0.92f, 0.83f, 0.35f};

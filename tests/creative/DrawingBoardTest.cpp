@@ -221,6 +221,26 @@ TEST_F(DrawingBoard, APointerOffTheSurfaceKeepsTheStrokeWhichJoinsWhenItComesBac
     EXPECT_TRUE(SamePixels(Picture(), expected));
 }
 
+TEST_F(DrawingBoard, AStrokeLandsOnTheSamePixelsWhateverTheWindowsShape) {
+    Texture expected(2000, 2000);
+    for (int x = 300; x <= 320; ++x)
+        Board().Brush(expected, x, 700, Board().color);
+    // Letterboxed at the sides, at the top and bottom, and the canvas's own shape.
+    for (auto [w, h] : {std::pair{1600, 900}, std::pair{450, 1100}, std::pair{750, 1334}}) {
+        Camera::SetScreenSize(w, h);
+        Board().ClearPanel();
+        Press(Over(300, 700));
+        Move(Over(320, 700) + Vec2{0.4f, 0});
+        Release(Over(320, 700));
+        EXPECT_TRUE(SamePixels(Picture(), expected)) << w << " x " << h;
+        // The swatches answer at the same canvas points too.
+        Press({-1200, 300});
+        Release({-1200, 300});
+        EXPECT_EQ(Board().color, ColorPannelController::kSwatchColors[2]) << w << " x " << h;
+        Board().SetBrushColor(ColorPannelController::kSwatchColors[3]);
+    }
+}
+
 TEST_F(DrawingBoard, OnlyTheChangedRectangleIsLeftToUpload) {
     Picture().TakeDirty();
     Press(Over(100, 200));

@@ -1,13 +1,14 @@
 #pragma once
 // The real story screen run headless, as the workshop fixture chapter
 // (tests/fixtures/creative/csv/Kapitel01.csv) or an inline script drives it, with a microphone
-// fed from a sound file when a test gives one.
+// fed from a sound file when a test gives one. The folder and the script writer are the story
+// stage's (StageFiles).
 
 #include "app/App.h"
 #include "app/HeadlessDriver.h"
 #include "engine/scene/Engine.h"
 #include "story/GameSystem.h"
-#include "support/TempFolder.h"
+#include "support/StoryStage.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +30,7 @@ protected:
     }
 
     // An inline script in the test's own content folder, searched before the fixtures.
-    void WriteScript(const std::string& name, const std::vector<std::map<std::string, std::string>>& lines) {
-        static const std::vector<std::string> columns = {"Typ", "Text", "Text_EN", "Folgetext", "Einschub", "Weiter",
-                                                         "Ton", "Verzoegerung"};
-        std::filesystem::create_directories(temp / "content" / "csv");
-        std::ofstream out(temp / "content" / "csv" / (name + ".csv"));
-        for (size_t i = 0; i < columns.size(); ++i)
-            out << (i ? ";" : "") << columns[i];
-        out << "\n";
-        for (const auto& line : lines) {
-            for (size_t i = 0; i < columns.size(); ++i) {
-                auto it = line.find(columns[i]);
-                out << (i ? ";\"" : "\"") << (it == line.end() ? "" : it->second) << "\"";
-            }
-            out << "\n";
-        }
-    }
+    void WriteScript(const std::string& name, const std::vector<Line>& lines) { files.WriteScript(name, lines); }
 
     // Opens the story screen on the script at the line; `before` runs once the screen is loaded,
     // before its first frame. A microphone file makes the microphone hear that sound.
@@ -78,7 +64,8 @@ protected:
         ASSERT_EQ(result, HeadlessDriver::PlayResult::Done) << error;
     }
 
-    TempFolder temp;
+    StageFiles files;
+    const std::filesystem::path temp = files.Folder();
     std::unique_ptr<App> app;
     std::unique_ptr<HeadlessDriver> driver;
 };

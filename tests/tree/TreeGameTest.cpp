@@ -18,6 +18,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "story/GameSystem.h"
 #include "support/TempFolder.h"
@@ -47,7 +48,8 @@ constexpr double kFade = 3.5;
 class TreeGame : public ::testing::Test {
 protected:
     // A reader who has started the program before, in German unless said otherwise.
-    void StartApp(const std::string& language = "", bool english = false) {
+    void StartApp(const std::string& language = "", bool english = false, const std::string& screen = "GrowTree",
+                  const std::string& script = "") {
         {
             auto store = SettingsStore::Open(temp.Path() / "settings.sqlite3");
             store->SetInt("firstrun", 0);
@@ -58,14 +60,17 @@ protected:
         AppOptions o;
         o.dataDir = temp.Path().string();
         o.lang = english ? "en" : "de";
-        o.screen = "GrowTree";
+        o.screen = screen;
+        o.script = script;
+        if (fs::exists(temp.Path() / "content"))
+            o.contentDirs = {(temp.Path() / "content").string()};
         o.headless = true;
         o.seed = 7;
         app = std::make_unique<App>(o, AppMode::Headless);
         ASSERT_TRUE(app->Start());
         driver = std::make_unique<HeadlessDriver>(*app);
         driver->Step();
-        ASSERT_EQ(E().ActiveSceneName(), "GrowTree");
+        ASSERT_EQ(E().ActiveSceneName(), screen);
     }
 
     Engine& E() { return app->GetEngine(); }
@@ -237,6 +242,25 @@ TEST_F(TreeGame, ARainThatLandsGivesOneBoost) {
     EXPECT_EQ(Label("Countdown"), "5 Minuten");
 }
 
+// In money mode the boost button shows one of the game's own adverts with the rain.
+TEST_F(TreeGame, MoneyModeFertiliserComesWithAnAdvert) {
+    StartApp();
+    GS().myChoices = "|baum|geld|";
+    Plant(1);
+    GrowUntil(2);
+    ASSERT_TRUE(Active("DuengenGeld"));
+    StopTheClock();
+    Timer().TimerLeft = 600;
+    Tap("DuengenGeld");
+    EXPECT_EQ(Get("Banner").GetComponent<Animation>()->CurrentState(), "Werbung_Rein_Baum");
+    EXPECT_NE(Get("Bild").GetComponent<Image>()->sprite.name, "baum_ui/werbung_1") << "never the advert shown last";
+    EXPECT_NE(E().Find("Duenger(Clone)"), nullptr);
+    driver->Wait(5);
+    EXPECT_EQ(Timer().TimerLeft, 540);
+    EXPECT_TRUE(Get("DuengenGeld").GetComponent<Button>()->interactable) << "the boost switches it on again";
+    EXPECT_GT(std::abs(Get("Banner").localPosition.x), 800) << "the advert has gone again";
+}
+
 TEST_F(TreeGame, TwoRainsWithinOneBoostGiveOne) {
     StartApp();
     Plant(1);
@@ -259,6 +283,20 @@ TEST_F(TreeGame, TwoRainsWithinOneBoostGiveOne) {
     rain.MacheDuenger();
     driver->Wait(6);
     EXPECT_EQ(Timer().TimerLeft, 480);
+}
+
+// A rain still falling when the tree grows up lands on the full tree: a day off its age, which
+// still reads as the authored three years.
+TEST_F(TreeGame, ALateRainTakesADayOffTheFullTreesAge) {
+    StartApp();
+    Plant(1, 1, 1, 1);
+    GrowUntil(4);
+    Get("Duenger-Regen").GetComponent<CreateDuenger>()->MacheDuenger();
+    GrowUntil(5);
+    const std::int64_t grown = Timer().TimerLeft;
+    driver->Wait(4.5);
+    EXPECT_EQ(Timer().TimerLeft, grown + 4 - 86400) << "four seconds older, one day younger";
+    EXPECT_EQ(Label("Countdown"), "3 Jahre");
 }
 
 TEST_F(TreeGame, FourPiecesInTenAreDrawnMirrored) {
@@ -336,7 +374,8 @@ TEST_P(TheModes, ShapeTheTreesPhases) {
     EXPECT_EQ(Get("Baum").localScale, (Vec3{fullScale, fullScale, fullScale}));
     EXPECT_EQ(TreePicture(), c.fir ? "tanne.png" : "baum/5_Tanne");
     if (c.fir) {
-        EXPECT_FLOAT_EQ(Get("Baum").GetComponent<SpriteRenderer>()->sprite.sprite->pixelsPerUnit, 3.5f);
+        // 3.5 drawing pixels per unit, whatever copy of the drawing is shown.
+        EXPECT_FLOAT_EQ(Get("Baum").GetComponent<SpriteRenderer>()->sprite.sprite->Size().y, 200 / 3.5f);
     }
     EXPECT_EQ(Label("BaumPhase"), "");
     EXPECT_EQ(Label("NaechstePhase"), "Lebensalter:");
@@ -451,6 +490,30 @@ TEST_F(TreeGame, TheExitButtonReturnsToTheStoryAfterThePrototype) {
     driver->Wait(kFade);
     EXPECT_EQ(E().ActiveSceneName(), "Interpreter");
     EXPECT_EQ(GS().myNextCSV, "Kapitel05");
+}
+
+// A "prototype" line of the story leads to the tree, whose exit leads back into the story; after
+// a "level" line it leads to the menu.
+TEST_F(TreeGame, TheStoryLeadsToTheTreeAndBack) {
+    for (const std::string typ : {"prototype", "level"}) {
+        SCOPED_TRACE(typ);
+        driver.reset();
+        app.reset();
+        fs::remove(temp.Path() / "settings.sqlite3");
+        fs::create_directories(temp.Path() / "content" / "csv");
+        std::ofstream(temp.Path() / "content" / "csv" / "TreeHop.csv")
+            << "Typ;Text;Text_EN;Folgetext;Verzoegerung\n" << typ << ";GrowTree;GrowTree;2;0\n";
+        StartApp("", false, "Interpreter", "TreeHop");
+        driver->Wait(kFade);
+        ASSERT_EQ(E().ActiveSceneName(), "GrowTree");
+        EXPECT_EQ(E().services.store->GetInt("prototype-1", 0), typ == "prototype" ? 1 : 0);
+        Plant(1, 1, 1, 1);
+        GrowUntil(5);
+        driver->Wait(0.5);
+        Tap("ExitKnopf");
+        driver->Wait(kFade);
+        EXPECT_EQ(E().ActiveSceneName(), typ == "prototype" ? "Interpreter" : "0_Menu");
+    }
 }
 
 // The operations the screen's content may call by name.
