@@ -1,6 +1,7 @@
 #include "app/HouseAdPresenter.h"
 
 #include "engine/platform/Log.h"
+#include "engine/scene/Canvas.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
@@ -86,7 +87,7 @@ Object& ButtonObject(Object& parent, const std::string& name, const std::string&
 // The panel when the content has no template of its own.
 std::unique_ptr<Object> BuiltInPanel(bool english) {
     auto root = std::make_unique<Object>("HouseAd");
-    root->RectTransform().sizeDelta = {750, 1334};
+    root->RectTransform().sizeDelta = Canvas::Size();
     root->AddComponent<Image>().color = {0.07f, 0.08f, 0.12f, 0.96f};
     Label(*root, "HouseAdTitle", english ? "kapitel studio presents" : "kapitel studio präsentiert", {0, 300},
           {680, 80}, 34, {0.55f, 0.85f, 0.8f, 1});

@@ -56,7 +56,7 @@ public:
     // Orthographic: from the camera's plane straight along +z; perspective: from the camera.
     Ray ScreenPointToRay(Vec2 screen) const;
 
-    // The canvas (750 x 1334 units, origin at the centre, y up) as fitted into the screen:
+    // The canvas (Canvas::Size() units, origin at the centre, y up) as fitted into the screen:
     // scaled to fit either way and centred, like the letterboxed user interface.
     static Vec2 CanvasToScreenPoint(Vec2 canvasPoint);
     static Vec2 ScreenToCanvasPoint(Vec2 screenPixel);
