@@ -5,6 +5,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "creative/UserPictures.h"
 #include "library/UserPicture.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
@@ -213,11 +214,15 @@ void GameSpeichern::ShowLook(int n) {
     // The reader's own drawing from the kept copy, where there is one.
     if (i >= static_cast<int>(look->size()) || !(*look)[static_cast<size_t>(i)])
         return;
-    for (const char* name : pictures)
-        if (SpriteRef picture = LoadUserPicture(PlaceFolder(n) / name, 100)) {
+    for (const char* name : pictures) {
+        SpriteRef picture;
+        picture.sprite = LoadUserSpriteReduced(PlaceFolder(n).string() + "/", name, 100, 256);
+        if (picture.sprite) {
+            picture.name = name;
             ShowPicture(*(*look)[static_cast<size_t>(i)], picture);
             break;
         }
+    }
 }
 
 void GameSpeichern::SetGame(int Nummer) {

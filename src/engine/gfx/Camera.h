@@ -27,7 +27,8 @@ struct Ray {
 class Camera : public Behaviour {
 public:
     bool orthographic = true;
-    // Half the height of the view in world units (orthographic).
+    // Half the height of the view in world units (orthographic), on the reference canvas of
+    // 750 x 1334; on a taller canvas the view grows in height with it and keeps its width.
     float orthographicSize = 5;
     // The vertical opening angle in degrees (perspective).
     float fieldOfView = 60;
