@@ -9,6 +9,7 @@
 #include "library/UserPicture.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 #include <atomic>
 #include <cerrno>
@@ -186,7 +187,7 @@ void GameSpeichern::Start() {
     meineInfos.assign(kPlaces, "");
     for (int n = 1; n <= kPlaces; ++n) {
         meineInfos[static_cast<size_t>(n - 1)] =
-            engine.services.store ? engine.services.store->GetString("myGameData" + std::to_string(n), "") : "";
+            engine.services.store ? engine.services.store->GetString(SaveKeys::LibraryChoices(n), "") : "";
         ShowLook(n);
     }
 }
@@ -293,7 +294,7 @@ void GameSpeichern::CopyGame() {
     }
     SyncFolder(data);
     if (SettingsStore* store = engine.services.store) {
-        store->SetString("myGameData" + std::to_string(MeineGameID), description);
+        store->SetString(SaveKeys::LibraryChoices(MeineGameID), description);
         store->Save();
     }
     meineInfos[static_cast<size_t>(MeineGameID - 1)] = description;

@@ -7,6 +7,7 @@
 #include "creative/UserPictures.h"
 #include "library/UserPicture.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 namespace {
@@ -55,7 +56,7 @@ void MeineGames::Start() {
             listed = true;
         } else if (FileExists(folder + "/projektil.png")) {
             std::string choices =
-                engine.services.store ? engine.services.store->GetString("myData" + std::to_string(n), "") : "";
+                engine.services.store ? engine.services.store->GetString(SaveKeys::Choices(n), "") : "";
             if (space) {
                 if (choices.find("ananas") != std::string::npos && myAnanas)
                     ShowPicture(*space, myAnanas);

@@ -49,10 +49,6 @@ public:
     int PixelHeight() const;
     // Viewport width / height in pixels.
     float Aspect() const;
-    // Unity's names, for code that reads like the original.
-    int pixelWidth() const { return PixelWidth(); }
-    int pixelHeight() const { return PixelHeight(); }
-    float aspect() const { return Aspect(); }
 
     // screen.z is the distance in front of the camera; the result lies at that distance.
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
