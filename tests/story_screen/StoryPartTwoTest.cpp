@@ -11,6 +11,7 @@
 #include "engine/gfx/PngCodec.h"
 #include "story/CSVReader.h"
 #include "story/StoryDesign.h"
+#include "story/StoryLaunch.h"
 
 #include <algorithm>
 #include <regex>
@@ -179,17 +180,27 @@ protected:
     // Reads as the reader would until the result script has shown its reviews (or the reviews
     // line has been reached where the screen has no reviews panel).
     void Read(const Reader& reader, std::deque<std::string> words, double seconds = 3600) {
+        const std::size_t first = visits.size();
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
             const std::string scene = Scene();
             if (scene == "UmgekehrtSpaceShooter" || scene == "GrowTree") {
+                // The reader plays a little and goes back with the game's own button.
                 games.push_back(scene);
-                StepFor(4.0);
-                TapWhenReady("Zurueck", 30);
+                const bool shooter = scene == "UmgekehrtSpaceShooter";
+                TapWhenReady(shooter ? "StartKnopf" : "Starten", 30);
+                StepFor(6.0);
+                TapWhenReady(shooter ? "ZumMenuKnopf" : "Zurueck", 30);
                 ASSERT_TRUE(StepUntil([&] { return Scene() == "Interpreter" && Active("Content"); }, 15))
                     << reader.name << ": the game does not lead back to the story";
                 continue;
             }
             if (scene != "Interpreter") {
+                if (scene.rfind("1_Prolog", 0) == 0 && Ready("Weiter")) {
+                    StepFor(0.3);
+                    TapWhenReady("Weiter");
+                    StepUntil([&] { return Scene() == "Interpreter"; }, 15);
+                    continue;
+                }
                 if (Ready("Spielstand1")) {
                     StepFor(0.3);
                     TapWhenReady("Spielstand1");
@@ -199,9 +210,11 @@ protected:
                 driver->Step();
                 continue;
             }
-            if (!visits.empty() && visits.back().typ == "bewertungen" &&
-                visits.back().script.find("Ergebnis") != std::string::npos)
+            if (visits.size() > first && visits.back().typ == "bewertungen" &&
+                visits.back().script.find("Ergebnis") != std::string::npos) {
+                finished = true;
                 return;
+            }
             if (Ready("Button1") && Ready("Button2")) {
                 auto [first, second] = Offered();
                 int pick = reader.prefer.count(first) ? 1 : reader.prefer.count(second) ? 2 : reader.otherwise;
@@ -226,7 +239,15 @@ protected:
                 Draw();
                 continue;
             }
-            if (Active("Aufnahme") && Ready("Aufnehmen")) {
+            if (Ready("Start") && !Active("OK")) {
+                TapWhenReady("Start");
+                StepFor(0.6);
+                TapWhenReady("Start");
+                TapWhenReady("OK", 3);
+                StepUntil([&] { return !Active("Zufall"); }, 2);
+                continue;
+            }
+            if (reader.microphone && Active("Aufnahme") && Ready("Aufnehmen")) {
                 Record();
                 continue;
             }
@@ -259,7 +280,7 @@ protected:
                 continue;
             }
             bool tapped = false;
-            for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen"})
+            for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen", "Juhu"})
                 if (Ready(name)) {
                     StepFor(0.3);
                     std::string why;
@@ -275,20 +296,41 @@ protected:
                << " line " << Script().AktuelleZeile << ", the column shows: " << (Column().empty() ? "" : Column().back());
     }
 
-    // Plays one reader from the main menu (slot 1 continued at Kapitel04 line 1) to the end.
-    void Play(const Reader& reader) {
+    // Plays one reader from the main menu (slot 1 continued at Kapitel04 line 1) to the reviews
+    // of the result script; false when the reader could not get there.
+    bool Play(const Reader& reader) {
         LogCapture log;
         PrepareSlot(reader.slot);
-        if (HasFatalFailure())
-            return;
         Start("", reader.lang, "0_Menu");
         driver->AnswerMicrophone(reader.microphone);
-        Read(reader, {"Pixelbäckerei", "Krümel", "Pippi Langstrumpf", "Kronkorken", "Heiliger Bimbam", "Lena L."});
-        if (HasFatalFailure())
-            return;
-        log_ = log.Text();
+        finished = false;
+        try {
+            Read(reader, Words());
+        } catch (const ReaderStuck& stuck) {
+            ADD_FAILURE() << reader.name << ": " << stuck.what() << " (" << ScriptName() << " line "
+                          << Script().AktuelleZeile << ")";
+        }
         EXPECT_FALSE(log.Contains("script error")) << reader.name << "\n" << log.Text();
         EXPECT_FALSE(log.Contains("content error")) << reader.name << "\n" << log.Text();
+        return finished;
+    }
+
+    void CheckReader(const Reader& r);
+
+    static std::deque<std::string> Words() {
+        return {"Pixelbäckerei", "Krümel", "Pippi Langstrumpf", "Kronkorken", "Heiliger Bimbam", "Lena L."};
+    }
+
+    // Forgets what the last reader did; the lines visited are kept.
+    void NextReader() {
+        driver.reset();
+        app.reset();
+        NewFolder();
+        taken.clear();
+        games.clear();
+        chapterEnds.clear();
+        drawings = recordings = 0;
+        saved = false;
     }
 
     std::set<int> LinesOf(const std::string& script) const {
@@ -306,7 +348,7 @@ protected:
     std::vector<std::string> taken, games, chapterEnds;
     int drawings = 0, recordings = 0;
     bool saved = false;
-    std::string log_;
+    bool finished = false;
     int sink = 0;
 };
 
@@ -413,13 +455,8 @@ const std::vector<Reader (*)()>& AllReaders() {
     return all;
 }
 
-class StoryEndingTest : public StoryPartTwoTest, public ::testing::WithParamInterface<Reader (*)()> {};
-
-TEST_P(StoryEndingTest, ReadsToItsEndingAndResultScript) {
-    const Reader r = GetParam()();
-    Play(r);
-    if (HasFatalFailure())
-        return;
+// What a reader who has reached the reviews of the result script has left in the slot.
+void StoryPartTwoTest::CheckReader(const Reader& r) {
     const std::string result = "Ergebnis" + std::to_string(r.ending);
     EXPECT_EQ(Store().GetInt("spielstand1ende"), r.ending) << r.name << " took: " << ::testing::PrintToString(taken);
     EXPECT_EQ(Store().GetString("spielstand1fertig"), result);
@@ -472,12 +509,154 @@ TEST_P(StoryEndingTest, ReadsToItsEndingAndResultScript) {
         std::ofstream(fs::path(keep) / ("part-two-" + r.name + "-" + r.lang + ".txt")) << transcript;
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, StoryEndingTest, ::testing::ValuesIn(AllReaders()),
-                         [](const ::testing::TestParamInfo<Reader (*)()>& info) {
-                             std::string name = info.param().name + "_" + info.param().lang;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return "Ending" + name;
-                         });
+// Twelve readers from the slot a chapter-3 reader leaves, each to an ending and its result
+// script, in German and English; together they reach every ending (639 to 680), both sides of
+// the microphone branch, the prototype's trip into each game and back to line 249, and every line
+// of the second half: a line that no reader reaches is named. For proof-reading one reader:
+// KAPITEL_READER=665 (its name), KAPITEL_READER_LANG=de|en, KAPITEL_TRANSCRIPTS=FOLDER keeps the
+// transcripts there.
+TEST_F(StoryPartTwoTest, TwelveReadersReachEveryEndingAndEveryLine) {
+    const char* only = std::getenv("KAPITEL_READER");
+    bool everyone = true;
+    for (Reader (*make)() : AllReaders()) {
+        Reader r = make();
+        if (only && r.name != only)
+            continue;
+        if (const char* lang = std::getenv("KAPITEL_READER_LANG"))
+            r.lang = lang;
+        SCOPED_TRACE("reader " + r.name + " (" + r.lang + ")");
+        NextReader();
+        if (Play(r))
+            CheckReader(r);
+        else
+            everyone = false;
+    }
+    if (!everyone || only)
+        return;
+    std::vector<std::string> scripts = {"Kapitel04", "Kapitel05"};
+    for (int ending : {639, 642, 645, 648, 651, 662, 665, 668, 671, 677, 680})
+        scripts.push_back("Ergebnis" + std::to_string(ending));
+    for (const std::string& script : scripts) {
+        const auto rows = CSVReader::ReadFile(fs::path(KAPITEL_CONTENT_DIR) / "csv" / (script + ".csv"));
+        ASSERT_TRUE(rows) << script;
+        const std::set<int> reached = LinesOf(script);
+        std::string missed;
+        for (int line = 1; line < static_cast<int>(rows->size()); ++line)
+            if (!reached.count(line))
+                missed += " " + std::to_string(line);
+        EXPECT_TRUE(missed.empty()) << script << ": no reader reaches line" << missed;
+    }
+}
+
+// A reader who played the prototype and then does not submit, in time, ends with "Next Year":
+// the in-time rules never test "beenden", so the last decision takes the prototype back.
+TEST_F(StoryPartTwoTest, NotSubmittingInTimeAfterTheTestLeadsToNextYear) {
+    Reader r = SpaceStoryPineapple();
+    r.name = "in time, tested, not submitted";
+    r.submit = false;
+    r.slot.choices.insert(r.slot.choices.end(), {"spacetoast", "angriff", "prototyp", "fuermich"});
+    PrepareSlot(r.slot);
+    {
+        auto store = SettingsStore::Open(DataFolder() / "settings.sqlite3");
+        store->SetInt("bereitsgespielt-1-5", 1);
+        store->SetInt("myZeile1", 417);
+        store->Save();
+    }
+    LogCapture log;
+    Start("", r.lang, "0_Menu");
+    // The slot resumes where it was left, not where a command line would start it.
+    E().Get<StoryLaunch>().startLine = 0;
+    Read(r, {});
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(*LinesOf("Kapitel05").begin(), 417) << "the slot resumes at the last hour";
+    EXPECT_TRUE(Took("beenden"));
+    EXPECT_FALSE(Game().HasItem("prototyp")) << Game().myChoices;
+    EXPECT_EQ(Store().GetInt("spielstand1ende"), 651);
+    EXPECT_EQ(Store().GetString("spielstand1fertig"), "Ergebnis651");
+    EXPECT_FALSE(log.Contains("script error")) << log.Text();
+}
+
+// Once "beenden" or "einreichen" is held, every branch by keywords leads to 651 or 642. A reader
+// who holds one of them and starts chapter 5 again (from the chapter list, before the slot is
+// finished) lands there at the first branch: the two endings read well for either game.
+struct OverrideCase {
+    const char* name;
+    const char* keyword;
+    const char* game;
+    const char* lang;
+    int ending;
+    friend void PrintTo(const OverrideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoryOverrideTest : public StoryPartTwoTest, public ::testing::WithParamInterface<OverrideCase> {};
+
+TEST_P(StoryOverrideTest, TheFirstBranchLeadsToItsEndingAndTheResultScript) {
+    const OverrideCase& c = GetParam();
+    Reader r = TreeStoryNeither();
+    r.lang = c.lang;
+    r.slot = MakeSlot(c.game, "story", "ohnethema", 150, {"anfangen", "traumschaf", "mitherz", "leotest", "wissenschaft"});
+    r.slot.choices.push_back(c.keyword);
+    PrepareSlot(r.slot);
+    {
+        auto store = SettingsStore::Open(DataFolder() / "settings.sqlite3");
+        store->SetInt("bereitsgespielt-1-5", 1);
+        store->Save();
+    }
+    LogCapture log;
+    Start("", r.lang, "0_Menu");
+    Read(r, {});
+    if (HasFatalFailure())
+        return;
+    const std::set<int> lines = LinesOf("Kapitel05");
+    EXPECT_FALSE(lines.count(StoryDesign::kPrototypeReturnLine)) << "the branch did not lead to the ending";
+    EXPECT_TRUE(lines.count(c.ending));
+    EXPECT_EQ(Store().GetInt("spielstand1ende"), c.ending);
+    EXPECT_EQ(Store().GetString("spielstand1fertig"), "Ergebnis" + std::to_string(c.ending));
+    EXPECT_FALSE(log.Contains("script error")) << log.Text();
+    EXPECT_FALSE(log.Contains("content error")) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overrides, StoryOverrideTest,
+    ::testing::Values(OverrideCase{"GaveUpTreeGerman", "beenden", "baum", "de", 651},
+                      OverrideCase{"SubmittedTreeEnglish", "einreichen", "baum", "en", 642},
+                      OverrideCase{"SubmittedSpaceGerman", "einreichen", "space", "de", 642}),
+    [](const ::testing::TestParamInfo<OverrideCase>& info) { return std::string(info.param.name); });
+
+// The whole story, from the very first start of the program (the prologue screen) to a result
+// script, read by one reader who leans towards the tree and a story, without a script or content
+// error on the way.
+TEST_F(StoryPartTwoTest, TheWholeStoryFromTheFirstStartToAResultScript) {
+    Reader r;
+    r.name = "whole story";
+    r.lang = "de";
+    r.prefer = {"tee", "philosoph", "geblieben", "schlafen", "wald", "story", "rumpelstilzchen", "mitherz", "zeitdruck",
+                "toilette", "anfangen", "umarmung", "suppe", "wissenschaft", "geheim", "buntspecht", "traumschaf",
+                "riesenwollmaus", "geduld", "ananas", "weiterarbeiten", "gravur", "nachtschicht", "papier", "stimme",
+                "leohilfe", "zuschauen", "anstand", "nichtsgesagt", "butterbrot", "fuermich", "prototyp", "endezeichnen",
+                "dankbar", "wachbleiben"};
+    r.otherwise = 1;
+    LogCapture log;
+    Start("", r.lang, "");
+    driver->AnswerMicrophone(true);
+    std::deque<std::string> words = Words();
+    words.push_front("gemütlich");
+    words.push_front("Lena");
+    Read(r, words, 7200);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(log.Contains("script error")) << log.Text();
+    EXPECT_FALSE(log.Contains("content error")) << log.Text();
+    EXPECT_EQ(chapterEnds, (std::vector<std::string>{"Kapitel00", "Kapitel01", "Kapitel02", "Kapitel03", "Kapitel04"}));
+    EXPECT_TRUE(Game().HasItem("baum")) << Game().myChoices;
+    EXPECT_EQ(games, std::vector<std::string>{"GrowTree"});
+    EXPECT_EQ(Store().GetInt("spielstand1ende"), 671);
+    EXPECT_EQ(ScriptName(), "Ergebnis671");
+    EXPECT_LE(Store().GetInt("myTime1"), StoryDesign::kStoryTimeLimit);
+    for (const char* file : {"tanne.png", "eichhorn.png", "baum.wav", "ende.png"})
+        EXPECT_TRUE(fs::exists(DataFolder() / "1" / file)) << file;
+}
 
 } // namespace
 } // namespace kap::test
