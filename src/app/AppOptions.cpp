@@ -27,10 +27,20 @@ const char* AppUsage() {
            "  --verbose          show the debug log on standard error too\n"
            "  --seconds S        end the run after S seconds (headless: after the play file)\n"
            "  --screenshot FILE  save a PNG picture of the screen when the run ends\n"
+           "  --watch            reload a script or template of the content folders when it changes\n"
            "\n"
            "Headless:\n"
            "  --headless         run without a window, in fixed frames of 1/60 s\n"
-           "  --play FILE        act as a reader with the actions of FILE (docs/headless.md)\n";
+           "  --play FILE        act as a reader with the actions of FILE (docs/headless.md)\n"
+           "\n"
+           "Authoring (docs/authoring.md):\n"
+           "  --text             play the story in the terminal: numbered answers, typed words\n"
+           "  kapitel lint [--content DIR]... [--json] [SCRIPT...]\n"
+           "                     check scripts: FILE:LINE: error: WHAT; exit code 1 on an error\n"
+           "  kapitel explore [--content DIR]... [SCRIPT...]\n"
+           "                     walk every reader choice; coverage, endings, stuck paths, errors\n"
+           "  kapitel map SCRIPT [--content DIR]... (--svg FILE | --dot FILE)\n"
+           "                     draw the script as a graph with Graphviz\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -108,6 +118,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.line = n;
+        } else if (a == "--text") {
+            o.text = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--transcript") {
             if (!value(o.transcript)) return std::nullopt;
         } else {
@@ -117,6 +131,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     }
     if (!o.playFile.empty() && !o.headless) {
         error = "--play needs --headless";
+        return std::nullopt;
+    }
+    if (o.text && (o.headless || !o.playFile.empty())) {
+        error = "--text plays in the terminal; it does not go with --headless or --play";
         return std::nullopt;
     }
     return o;
