@@ -78,7 +78,7 @@ TEST(SettingsStoreKill, EverySigkillLeavesOneWholeSave) {
     test::TempFolder folder;
     fs::path file = folder / "settings.sqlite3";
     std::mt19937 random(20240501);
-    // Mostly short lives, some long enough for the log to be checkpointed into the file.
+    // Mostly short lives after the first save, some long enough for the log to be checkpointed.
     std::uniform_int_distribution<int> lifeMicros(0, 30000);
 
     int committed = 0; // the newest generation the writer saw saved
@@ -94,13 +94,17 @@ TEST(SettingsStoreKill, EverySigkillLeavesOneWholeSave) {
             Writer(file, fds[1]);
         }
         close(fds[1]);
+        // Kill only after the writer's first save of this life, so a loaded machine that starts
+        // the writer late still kills it mid-save rather than before it got anywhere.
+        int reported = 0, newest = committed;
+        if (read(fds[0], &reported, sizeof reported) == sizeof reported)
+            newest = std::max(newest, reported);
         std::this_thread::sleep_for(std::chrono::microseconds(lifeMicros(random)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
 
-        int reported = 0, newest = committed;
         while (read(fds[0], &reported, sizeof reported) == sizeof reported)
             newest = std::max(newest, reported);
         close(fds[0]);
