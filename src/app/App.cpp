@@ -20,6 +20,7 @@
 #include "engine/scene/Canvas.h"
 #include "engine/store/SettingsStore.h"
 #include "story/StoryLaunch.h"
+#include "story/SaveKeys.h"
 
 #include <cmath>
 #include <fstream>
@@ -41,7 +42,7 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     // --lang switches the language for this run as the menu's switch does, and keeps it the same
     // way; the game state reads it when it is created.
     if (options_.lang) {
-        store_->SetString("Language", *options_.lang == "en" ? "EN" : "");
+        store_->SetString(SaveKeys::kLanguage, *options_.lang == "en" ? "EN" : "");
         if (!store_->Save())
             LogError("the language of --lang could not be stored");
     }

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "story/SaveKeys.h"
 
 #include <memory>
 
@@ -103,7 +104,7 @@ std::unique_ptr<Object> BuiltInPanel(bool english) {
 } // namespace
 
 void HouseAdPresenter::Show(std::function<void(AdService::AdResult)> report) {
-    const bool english = engine_.services.store && engine_.services.store->GetString("Language") == "EN";
+    const bool english = engine_.services.store && engine_.services.store->GetString(SaveKeys::kLanguage) == "EN";
     std::unique_ptr<Object> panel;
     if (auto templ = engine_.resources.LoadTemplate("UI/werbung/Video"))
         panel = templ->Clone();

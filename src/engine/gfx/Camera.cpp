@@ -61,6 +61,9 @@ float Camera::Aspect() const {
 
 Vec2 Camera::HalfExtent(float distance) const {
     float halfHeight = orthographic ? orthographicSize : distance * std::tan(fieldOfView * 0.5f * kPi / 180.0f);
+    // A taller canvas shows more world above and below, not less beside: the width the camera
+    // shows stays what it is on the reference canvas, as the user interface's width does.
+    halfHeight *= Canvas::Height() / Canvas::kReferenceHeight;
     return {halfHeight * Aspect(), halfHeight};
 }
 
