@@ -25,14 +25,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the programs link (SDL2, SDL2_ttf, SDL2_mixer, SQLite, libspng, Vorbis, zlib,
-# fontconfig, the C and C++ run times) are read from the binaries by dpkg-shlibdeps. The fonts
-# are opened by name at run time, which no scan of the binaries finds: DejaVu (the regular and
-# bold faces in -core, the oblique and condensed ones in -extra) and the fonts for emoji and
-# symbols (src/engine/ui/FontLibrary.h).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The fonts are opened by name at run time, which no scan of the binaries finds: DejaVu (the
+# regular and bold faces in -core, the oblique and condensed ones in -extra) and the fonts for
+# emoji and symbols (src/engine/ui/FontLibrary.h). The libraries the programs link (SDL2,
+# SDL2_ttf, SDL2_mixer, SQLite, libspng, Vorbis, zlib, fontconfig, the C and C++ run times) are
+# read from the binaries by dpkg-shlibdeps when cpack runs (cmake/KapPackageDepends.cmake).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-dejavu-core, fonts-dejavu-extra, fonts-noto-color-emoji, fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/KapPackageDepends.cmake CONTENT
+  "set(KAP_PACKAGE_PROGRAMS \"$<TARGET_FILE:kapitel>;$<TARGET_FILE:kapitel-pack>\")\ninclude(\"${CMAKE_SOURCE_DIR}/cmake/KapPackageDepends.cmake\")\n")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/KapPackageDepends.cmake)
 # Addresses the story opens go to xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

@@ -156,16 +156,26 @@ check_desktop() {
   check_manual_knows_help "$prefix/bin/kapitel-pack" "$share/man/man1/kapitel-pack.1.gz"
 }
 
-# The Debian package that owns an installed file (merged /usr: try both spellings).
-package_of() {
-  local path=$1
-  local candidate owners
-  for candidate in "$path" "${path#/usr}" "/usr$path" "$(readlink -f "$path")"; do
-    owners=$(dpkg-query -S "$candidate" 2>/dev/null | grep -v '^diversion') || continue
-    sed -n '1s/:.*//p' <<<"$owners"
-    return 0
+# The Debian packages that own installed files: "FILE<TAB>PACKAGE" for each FILE that has one,
+# from one dpkg query (merged /usr: both spellings of each file are asked for).
+owners_of() {
+  local file spellings=() candidates=()
+  for file in "$@"; do
+    local these=("$file" "${file#/usr}" "/usr$file" "$(readlink -f "$file")")
+    spellings+=("$(IFS='|'; echo "${these[*]}")")
+    candidates+=("${these[@]}")
   done
-  return 1
+  # Lines are "PACKAGE[:ARCH][, PACKAGE...]: PATH"; paths no package owns are left out.
+  { dpkg-query -S "${candidates[@]}" 2>/dev/null || true; } | { grep -v '^diversion' || true; } |
+    awk -v files="$(printf '%s\n' "${spellings[@]}")" '
+      { i = index($0, ": /"); pkg = substr($0, 1, i - 1); sub(/[:,].*/, "", pkg); owner[substr($0, i + 2)] = pkg }
+      END {
+        n = split(files, list, "\n")
+        for (k = 1; k <= n; k++) {
+          m = split(list[k], spell, "|")
+          for (s = 1; s <= m; s++) if (spell[s] in owner) { print spell[1] "\t" owner[spell[s]]; break }
+        }
+      }'
 }
 
 check_package() {
@@ -201,51 +211,61 @@ check_package() {
   # Depends: the package of every library the programs link, as ldd finds them here.
   local depends
   depends=$(sed -n 's/^ Depends: //p' <<<"$info" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/ //g' | sort -u)
-  local program lib resolved pkg
+  local program lib resolved libs=() linked
   for program in "$build/src/app/kapitel" "$build/tools/kapitel-pack"; do
+    linked=$(ldd "$program")
     for lib in $(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
-      resolved=$(ldd "$program" | awk -v lib="$lib" '$1 == lib {print $3}')
+      resolved=$(awk -v lib="$lib" '$1 == lib {print $3}' <<<"$linked")
       [ -n "$resolved" ] || { fail "ldd does not resolve $lib of $(basename "$program")"; continue; }
-      pkg=$(package_of "$resolved") || { fail "no Debian package owns $resolved"; continue; }
-      grep -qx "$pkg" <<<"$depends" || fail "Depends lacks $pkg ($lib of $(basename "$program"))"
+      libs+=("$resolved")
     done
   done
+  check_owners_depended "library" "${libs[@]}"
 
   # Depends: the package of every font the program opens by name, with the bold and italic
   # files of its family: the fonts content asks for and the default font (each must be here),
   # and the fonts for emoji and symbols (alternatives: at least one must be here).
   local fonts
   fonts=$(fc-list : file | sed 's/: *$//')
-  font_packages() {  # NAME: prints the packages of its files; fails when it has none here
-    local name=$1 variant file found=1
+  font_files() {  # NAME: its files here, the family's bold and italic ones too
+    local variant
     for variant in "" -Bold -Oblique -Italic -BoldOblique -BoldItalic; do
-      file=$(grep -E "/$name$variant\.(ttf|otf)$" <<<"$fonts" | head -1 || true)
-      [ -n "$file" ] || continue
-      found=0
-      package_of "$file" || echo "(no-package-owns-$file)"
+      grep -m1 -E "/$1$variant\.(ttf|otf)$" <<<"$fonts" || true
     done
-    return $found
   }
-  local name pkg pkgs named symbols
+  local name named symbols files=() found
   named=$( (grep -rhoE '"font": *"[^"]+"' "$source/content" | sed -E 's/.*"([^"]+)"$/\1/'
             grep -E 'defaultFont *=' "$source/src/engine/ui/FontLibrary.h" | grep -oE '"[^"]+"' | tr -d '"') | sort -u)
   symbols=$(grep -E 'symbolFonts *\{' "$source/src/engine/ui/FontLibrary.h" | grep -oE '"[^"]+"' | tr -d '"')
   [ -n "$named" ] && [ -n "$symbols" ] || fail "no font names found in content/ and src/engine/ui/FontLibrary.h"
   for name in $named; do
-    pkgs=$(font_packages "$name") || { fail "the font $name is not on this machine (scripts/setup installs it)"; continue; }
-    for pkg in $pkgs; do
-      grep -qx "$pkg" <<<"$depends" || fail "Depends lacks the font package $pkg ($name)"
-    done
+    found=$(font_files "$name")
+    [ -n "$found" ] || fail "the font $name is not on this machine (scripts/setup installs it)"
+    files+=($found)
   done
   local any=0
   for name in $symbols; do
-    pkgs=$(font_packages "$name") || continue
-    any=1
-    for pkg in $pkgs; do
-      grep -qx "$pkg" <<<"$depends" || fail "Depends lacks the font package $pkg ($name)"
-    done
+    found=$(font_files "$name")
+    [ -n "$found" ] && any=1
+    files+=($found)
   done
   [ $any = 1 ] || fail "none of the symbol fonts ($symbols) is on this machine"
+  check_owners_depended "font" "${files[@]}"
+}
+
+# KIND FILE...: each file is owned by a Debian package that Depends names.
+check_owners_depended() {
+  local kind=$1 owned file pkg
+  shift
+  owned=$(owners_of "$@")
+  for file in "$@"; do
+    pkg=$(awk -F'\t' -v f="$file" '$1 == f {print $2; exit}' <<<"$owned")
+    if [ -z "$pkg" ]; then
+      fail "no Debian package owns the $kind $file"
+    elif ! grep -qx "$pkg" <<<"$depends"; then
+      fail "Depends lacks $pkg, the package of the $kind $file"
+    fi
+  done
 }
 
 case $mode in
