@@ -35,6 +35,7 @@ struct AppOptions {
     // Reload scripts and templates of the content folders when they change.
     bool watch = false;
     bool help = false;
+    bool version = false;
     // Print the reference of every component class content may use, then quit.
     bool listComponents = false;
 
