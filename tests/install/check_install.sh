@@ -138,11 +138,13 @@ check_desktop() {
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream file names another release than $version"
   grep -q '<launchable type="desktop-id">kapitel.desktop</launchable>' "$metainfo" || fail "the AppStream file does not launch kapitel.desktop"
 
-  # The icon: our SVG and a 256 x 256 PNG rendered from it.
+  # The icon: our SVG and PNGs of 256 and 48 px rendered from it (width and height in IHDR).
   [ -f "$share/icons/hicolor/scalable/apps/kapitel.svg" ] || fail "no scalable icon"
-  local png=$share/icons/hicolor/256x256/apps/kapitel.png size
-  size=$(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | tr -s ' ' | sed 's/^ //')
-  [ "$size" = "0 0 1 0 0 0 1 0" ] || fail "the PNG icon is not 256 x 256 (IHDR: $size)"
+  local px size
+  for px in 256 48; do
+    size=$(od -An -tu4 --endian=big -j16 -N8 "$share/icons/hicolor/${px}x$px/apps/kapitel.png" 2>/dev/null | tr -s ' ')
+    [ "$size" = " $px $px" ] || fail "the ${px}x$px icon is not $px x $px px (IHDR:$size)"
+  done
 
   # The manual pages: roff without warnings, and every option of --help in them.
   local page
@@ -198,6 +200,7 @@ check_package() {
     ./usr/share/kapitel/scenes/0_Menu.json ./usr/share/kapitel/csv/Kapitel00.csv ./usr/share/kapitel/fx/click.wav \
     ./usr/share/applications/kapitel.desktop \
     ./usr/share/icons/hicolor/scalable/apps/kapitel.svg ./usr/share/icons/hicolor/256x256/apps/kapitel.png \
+    ./usr/share/icons/hicolor/48x48/apps/kapitel.png \
     ./usr/share/man/man6/kapitel.6.gz ./usr/share/man/man1/kapitel-pack.1.gz; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
   done
