@@ -6,13 +6,14 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kapitel)
 set(CPACK_PACKAGE_VENDOR "kapitel")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive story about becoming a game designer")
-set(CPACK_PACKAGE_DESCRIPTION
-  "An interactive story, told like a chat: the reader plays a young game designer, decides how\n"
-  "the story goes on and types words that come back later. The reader writes the story of their\n"
-  "own game, draws its pictures and records its sounds, which become the graphics and sounds of\n"
-  "one of two small games made in the story: a reversed space shooter and a tree that grows in\n"
-  "real time. In German and English.")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Debian shows the description as it is: lines of at most 80 characters.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "An interactive story, told like a chat: the reader plays a young game\n"
+  "designer, decides how the story goes on and types words that come back\n"
+  "later. The reader writes the story of their own game, draws its pictures\n"
+  "and records its sounds, which become the graphics and sounds of one of two\n"
+  "small games made in the story: a reversed space shooter and a tree that\n"
+  "grows in real time. In German and English.")
 set(KAPITEL_MAINTAINER "kapitel maintainers <maintainers@kapitel.invalid>"
   CACHE STRING "The Debian package's maintainer")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KAPITEL_MAINTAINER}")
