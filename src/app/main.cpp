@@ -2,12 +2,15 @@
 #include "app/HeadlessDriver.h"
 #include "app/SdlScreenCapture.h"
 #include "app/Window.h"
+#include "authoring/Commands.h"
 
 #include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (kap::authoring::IsAuthoringCommand(args))
+        return kap::authoring::RunAuthoringCommand(args);
     std::string error;
     auto options = kap::ParseAppOptions(args, error);
     if (!options) {
@@ -16,6 +19,11 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::cout << kap::AppUsage();
+        return 0;
+    }
+    if (options->version) {
+        // KAPITEL_VERSION is the project's version in the top-level CMakeLists.txt.
+        std::cout << "kapitel " KAPITEL_VERSION "\n";
         return 0;
     }
     if (options->listComponents) {

@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneLoader.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/platform/InstallLayout.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Object.h"
 
@@ -18,13 +19,22 @@ namespace {
 
 std::vector<fs::path> BuiltInFolders() {
     std::vector<fs::path> out;
-    // An installed or moved build can point at its content with these.
-    if (const char* c = std::getenv("KAPITEL_CONTENT"))
-        out.emplace_back(c);
-    out.emplace_back(KAPITEL_CONTENT_DIR);
-    if (const char* a = std::getenv("KAPITEL_ASSETS"))
-        out.emplace_back(a);
-    out.emplace_back(KAPITEL_ASSET_DIR);
+    auto env = [&](const char* name) {
+        const char* value = std::getenv(name);
+        // An empty value would make the working folder a content folder.
+        if (value && *value)
+            out.emplace_back(value);
+    };
+    // A moved build folder or a checkout elsewhere can point at its content with these.
+    env("KAPITEL_CONTENT");
+    // An installed program reads only what was installed with it, never a build tree that may
+    // still lie on the machine it was built on; a program in its build folder reads the
+    // sources' content/ and the build's assets/.
+    const std::optional<fs::path> installed = InstalledContentFolder(ProgramFolder());
+    out.push_back(installed ? *installed : fs::path(KAPITEL_CONTENT_DIR));
+    env("KAPITEL_ASSETS");
+    if (!installed)
+        out.emplace_back(KAPITEL_ASSET_DIR);
     return out;
 }
 
@@ -114,6 +124,17 @@ std::optional<fs::path> ResourceLoader::TemplatePath(const std::string& name) co
     return FindFile(DiskFolder(name.substr(0, slash)) + "/" + name.substr(slash + 1) + ".json");
 }
 
+std::optional<fs::path> ResourceLoader::ClipPath(const std::string& name) const {
+    std::string rest = name;
+    if (rest.rfind("fx/", 0) == 0 || rest.rfind("FX/", 0) == 0)
+        rest = rest.substr(3);
+    std::optional<fs::path> path;
+    for (const char* ext : {".wav", ".ogg", ""})
+        if (!path)
+            path = FindFile("fx/" + rest + ext);
+    return path;
+}
+
 std::shared_ptr<Object> ResourceLoader::LoadTemplate(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end())
         return it->second;
@@ -188,14 +209,8 @@ void ResourceLoader::ApplyImportSettings(const std::string& name, Sprite& sprite
 std::shared_ptr<AudioClip> ResourceLoader::LoadClip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end())
         return it->second;
-    std::string rest = name;
-    if (rest.rfind("fx/", 0) == 0 || rest.rfind("FX/", 0) == 0)
-        rest = rest.substr(3);
     std::shared_ptr<AudioClip> c;
-    std::optional<fs::path> path;
-    for (const char* ext : {".wav", ".ogg", ""})
-        if (!path)
-            path = FindFile("fx/" + rest + ext);
+    std::optional<fs::path> path = ClipPath(name);
     if (path && clipFactory_)
         c = clipFactory_(*path);
     if (!path)

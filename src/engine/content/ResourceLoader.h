@@ -1,6 +1,7 @@
 #pragma once
 // Finds content by resource name. Folders given with --content come first, then the built-in
-// content/ and the assets generated from it at build time.
+// content: PREFIX/share/kapitel for an installed program (found from the program's own place),
+// else content/ and the assets generated from it at build time (docs/install.md).
 //
 //   "CSV/Kapitel00"     csv/Kapitel00.csv           story scripts
 //   "UI/weiter/Normal"  ui/weiter/Normal.json       object templates
@@ -37,6 +38,8 @@ public:
     std::optional<std::string> LoadText(const std::string& name) const;
     std::optional<std::filesystem::path> ScenePath(const std::string& sceneName) const;
     std::optional<std::filesystem::path> TemplatePath(const std::string& name) const;
+    // The file of a sound ("fx/click" or "click"): NAME.wav, NAME.ogg or NAME as it is.
+    std::optional<std::filesystem::path> ClipPath(const std::string& name) const;
 
     // Templates are loaded once and cached; a copy is made with Object::Clone.
     std::shared_ptr<Object> LoadTemplate(const std::string& name);
