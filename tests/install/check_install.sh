@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The installed program, its desktop files and its Debian package (docs/install.md).
 #
-#   check_install.sh relocated|desktop|package BUILD_DIR SOURCE_DIR VERSION
+#   check_install.sh relocated|desktop|package BUILD_DIR SOURCE_DIR VERSION KAPITEL KAPITEL_PACK
+#
+# (KAPITEL and KAPITEL_PACK: the two programs in the build folder.)
 #
 # relocated: installs into a temporary prefix, moves the prefix elsewhere and plays the prologue's
 #            first lines with the installed kapitel, headless; packs and unpacks a folder with the
@@ -14,7 +16,7 @@
 # Each run works in a temporary folder of its own.
 set -euo pipefail
 
-mode=$1 build=$2 source=$3 version=$4
+mode=$1 build=$2 source=$3 version=$4 built_kapitel=$5 built_pack=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/kapitel-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -26,9 +28,14 @@ need() {
   command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (scripts/setup installs it)" >&2; exit 1; }
 }
 
-# cmake --install into PREFIX, quietly.
+# cmake --install into PREFIX, quietly. The build's install_manifest.txt keeps listing what the
+# user installed, not this test's prefix (ctest runs no two of these tests at once).
 install_into() {
-  cmake --install "$build" --prefix "$1" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; exit 1; }
+  local manifest=$build/install_manifest.txt saved=$work/install_manifest.saved rc=0
+  [ ! -f "$manifest" ] || cp -p "$manifest" "$saved"
+  cmake --install "$build" --prefix "$1" >"$work/install.log" 2>&1 || rc=$?
+  if [ -f "$saved" ]; then mv "$saved" "$manifest"; else rm -f "$manifest"; fi
+  [ $rc = 0 ] || { cat "$work/install.log" >&2; exit 1; }
 }
 
 # The prologue's page, its button to the story, and the story screen's first lines.
@@ -78,7 +85,7 @@ check_relocated() {
   local run
   for run in installed built; do
     local program=$prefix/bin/kapitel
-    [ $run = built ] && program=$build/src/app/kapitel
+    [ $run = built ] && program=$built_kapitel
     (cd "$work" && env -u KAPITEL_CONTENT -u KAPITEL_ASSETS -u KAPITEL_DATA_DIR "$program" --headless \
       --data-dir "$work/data-$run" --lang en --seed 7 --no-ads --play "$work/first.play" \
       --transcript "$work/$run.txt" >"$work/$run.out" 2>&1) ||
@@ -215,7 +222,7 @@ check_package() {
   local depends
   depends=$(sed -n 's/^ Depends: //p' <<<"$info" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/ //g' | sort -u)
   local program lib resolved libs=() linked
-  for program in "$build/src/app/kapitel" "$build/tools/kapitel-pack"; do
+  for program in "$built_kapitel" "$built_pack"; do
     linked=$(ldd "$program")
     for lib in $(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
       resolved=$(awk -v lib="$lib" '$1 == lib {print $3}' <<<"$linked")
@@ -275,7 +282,7 @@ case $mode in
   relocated) check_relocated ;;
   desktop) check_desktop ;;
   package) check_package ;;
-  *) echo "usage: $0 relocated|desktop|package BUILD_DIR SOURCE_DIR VERSION" >&2; exit 64 ;;
+  *) echo "usage: $0 relocated|desktop|package BUILD_DIR SOURCE_DIR VERSION KAPITEL KAPITEL_PACK" >&2; exit 64 ;;
 esac
 [ $failures = 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "install $mode: all checks passed"

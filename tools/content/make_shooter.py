@@ -224,7 +224,7 @@ canvas = obj("Canvas", position=[0, FELD_Y, 0], comment="The playfield layer: ev
     obj("Plane_U", position=[0, -640, 0], components=[{"type": "BoxCollider2D", "size": [3000, 40]}]),
 ])
 
-welt = obj("Welt", children=[
+welt = obj("Welt", components=[{"type": "ChangeMOND"}], children=[
     obj("Himmel", components=[sprite("shooter/himmel", -100),
                               anim(state("Treiben", 40, loop=True, tracks=[track("position", [[0, [0, 0]], [20, [0, -14]], [40, [0, 0]]])]),
                                    default="Treiben")]),
@@ -433,7 +433,7 @@ panel = obj("GameOverPanel", active=False, rect=rect(640, 600), position=[0, 30]
 ])
 
 dialoge = obj("Dialoge", rect=rect(750, 1334), components=[
-    anim(state("Panel_Ein", 0.1, tracks=[track("active", [[0, True]], "GameOverPanel")]),
+    anim(state("Panel_Ein", 0.1, tracks=[track("active", [[0, True]], "GameOverPanel"), track("active", [[0, False]], "../Ergebnis")]),
          state("Panel_Zu", 0.1, tracks=[track("active", [[0, False]], "GameOverPanel")]))],
     children=[werbeschild, panel])
 
