@@ -43,6 +43,7 @@ public:
 
 private:
     Object* TapTarget(const std::string& name);
+    int FramesFor(double seconds, double slack) const;
 
     App& app_;
     float dt_;

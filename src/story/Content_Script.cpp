@@ -575,6 +575,8 @@ Content_Script::Flow Content_Script::InterpretLine(int line) {
     case Control::Prototype:
     case Control::Level: {
         const std::string screen = CellL(line, "Text");
+        if (!GetEngine().CanLoadScene(screen))
+            throw ScriptError{"the screen \"" + screen + "\" cannot be loaded; the story stays here"};
         if (*control == Control::Prototype) {
             Store().SetInt("prototype-" + Slot(), 1);
             Store().Save();
@@ -1103,7 +1105,7 @@ void Content_Script::AddStoryTime(int line) {
     const int value = IntCell(line, "Einschub");
     GameSystem& gs = *GS();
     gs.myTimes += std::to_string(AktuellesKapitel) + ":" + std::to_string(value) + "|";
-    gs.MeineZeit += value;
+    gs.AddStoryTime(value);
     gs.SavePrefs();
 }
 
@@ -1125,7 +1127,7 @@ void Content_Script::RemoveChapterTime() {
         const std::string entry = prefix + std::to_string(*value) + "|";
         if (gs.myTimes.find(entry) != std::string::npos) {
             gs.myTimes = ReplaceAll(gs.myTimes, entry, "");
-            gs.MeineZeit -= *value;
+            gs.AddStoryTime(-*value);
         }
     }
 }

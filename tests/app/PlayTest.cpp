@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/ui/Text.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,16 @@ TEST_F(PlayTest, FailedActionsSayWhich) {
 
 TEST(AppOptionsTest, CommandLine) {
     std::string error;
-    auto o = ParseAppOptions({"--data-dir", "/d", "--content", "a", "--content", "b", "--lang", "en", "--screen",
+    test::TempFolder folder;
+    const std::string a = (folder / "a").string(), b = (folder / "b").string();
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    auto o = ParseAppOptions({"--data-dir", "/d", "--content", a, "--content", b, "--lang", "en", "--screen",
                               "Gallery", "--seed", "7", "--no-ads", "--no-microphone", "--verbose", "--headless",
                               "--play", "p.play", "--seconds", "2.5"},
                              error);
     ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->contentDirs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(o->contentDirs, (std::vector<std::string>{a, b}));
     EXPECT_EQ(o->lang, "en");
     EXPECT_EQ(o->seed, 7u);
     EXPECT_TRUE(o->noAds && o->noMicrophone && o->verbose && o->headless);

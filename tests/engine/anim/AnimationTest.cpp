@@ -432,7 +432,7 @@ TEST_F(AnimationTest, ContentErrorsAreLoggedAndHarmless) {
         {"missing event target", "", R"({"time": 0.1, "op": "Ping", "target": "Ghost"})", "", 0,
          "has no object at path \"Ghost\""},
         {"same state twice", "", "", R"(, {"name": "s", "length": 3})", 1, "a second state named \"s\""},
-        {"looping without length", "", "", R"(, {"name": "z", "loop": true})", 1, "needs a length above 0"},
+        {"looping without length", "", "", R"(, {"name": "z", "loop": true})", 1, "needs a length of at least 0.01 s"},
         {"state without name", "", "", R"(, {"length": 1})", 1, "a state needs a name"},
     };
     for (auto& c : cases) {
