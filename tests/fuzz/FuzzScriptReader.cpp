@@ -1,0 +1,27 @@
+// The story script reader on any bytes: the read never fails, every cell written back as text
+// reads as the same text again (the interpreter reads cells as text), and the raw text of every
+// cell is found again where error messages look for it.
+
+#include "story/CSVReader.h"
+#include "story/StoryScript.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kap;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<StoryRow> rows = CSVReader::Parse(text);
+    for (std::size_t line = 1; line < rows.size() && line < 64; ++line)
+        for (const auto& [column, value] : rows[line]) {
+            const std::string back = CSVReader::ToText(value);
+            if (CSVReader::ToText(CSVReader::ReadCell(back)) != back)
+                std::abort();
+            std::optional<std::string> raw = ScriptCellText(text, static_cast<int>(line), column);
+            if (!raw || CSVReader::ToText(CSVReader::ReadCell(*raw)) != back)
+                std::abort();
+        }
+    UnmatchedQuoteLines(text);
+    return 0;
+}
