@@ -149,7 +149,7 @@ function(kap_finish_targets)
 
   # GCC 12 at -O1 warns about the standard library's own string copies (a known false alarm of
   # -Warray-bounds); out-of-bounds access in tests is AddressSanitizer's to find.
-  set(test_warnings $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow>)
+  set(test_warnings "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overflow>")
   foreach(t IN LISTS tests)
     target_compile_options(${t} PRIVATE ${KAPITEL_TEST_OPTIMIZE} ${test_warnings})
   endforeach()
