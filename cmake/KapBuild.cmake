@@ -40,7 +40,10 @@ if(KAPITEL_SANITIZE)
       extern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }" KAPITEL_HAVE_LIBFUZZER)
     unset(CMAKE_REQUIRED_FLAGS)
     if(KAPITEL_HAVE_LIBFUZZER)
-      add_compile_options(-fsanitize=fuzzer-no-link)
+      # clang 14 cannot emit the coverage tables for coroutines together with UBSan's check of
+      # calls through function pointers ("Cannot represent a difference across sections");
+      # that one check is left out.
+      add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
       set(KAPITEL_FUZZ ON)
     else()
       message(WARNING "libFuzzer is missing (Debian: libclang-rt-14-dev); no fuzz targets")

@@ -6,6 +6,7 @@
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/Texture.h"
 #include "gui/XwdImage.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,27 @@ TEST(GuiSmokeTest, TheGalleryOpensInAWindowShowsItsTitleAndClosesCleanly) {
 
     server.Signal(SIGTERM);
     server.Wait(5s);
+}
+
+// Without any display the program says so in one line and exits, instead of running invisibly on
+// a driver that draws nowhere.
+TEST(NoDisplay, TheProgramSaysSoInOneLineAndExits) {
+    test::TempFolder dir;
+    Child program;
+    ASSERT_TRUE(program.Start({KAPITEL_EXE, "--data-dir", (dir / "data").string(), "--seconds", "30"}, dir / "out.txt",
+                              -1, -1,
+                              {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER=",
+                               "SDL_AUDIODRIVER=dummy"}));
+    std::optional<int> code = program.Wait(30s);
+    ASSERT_TRUE(code) << "still running without a display";
+    EXPECT_EQ(*code, 1);
+    std::ifstream in(dir / "out.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + "\n" + lines.back());
+    EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -264,6 +265,37 @@ OpenOutcome OpenFile(const fs::path& file, sqlite3** out) {
     return {};
 }
 
+// The file opened for reading only, as a file nothing else changes: no lock, no shared-memory
+// file and no log beside it are needed, so it opens in a folder that cannot be written. Null when
+// it does not open as our store.
+sqlite3* OpenImmutable(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return nullptr;
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    bool fresh = false;
+    if (CheckSchema(db, &fresh).problem != OpenProblem::None || fresh) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)) {}
@@ -316,6 +348,20 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
                 outcome = attach(db);
             if (outcome.problem == OpenProblem::None)
                 return store;
+        }
+    }
+    if (outcome.problem == OpenProblem::Unusable) {
+        // The file may still be readable where it cannot be written (a read-only folder): then
+        // the reader sees the progress it holds, just nothing is saved.
+        if (sqlite3* readOnly = OpenImmutable(file)) {
+            int rc = SQLITE_OK;
+            std::string error;
+            if (store->Attach(readOnly, &rc, &error)) {
+                store->CloseIntoMemory();
+                LogError("settings store: cannot write " + file.string() + " (" + outcome.reason +
+                         "); its settings are read, but kept in memory only and will not be saved");
+                return store;
+            }
         }
     }
     LogError("settings store: cannot use " + file.string() + " (" + outcome.reason +
