@@ -16,8 +16,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/StderrLogSink.h"
 #include "engine/store/SettingsStore.h"
+#include "story/StoryLaunch.h"
 
 #include <fstream>
+#include <stdexcept>
 
 namespace kap {
 
@@ -32,6 +34,13 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     LogInfo("kapitel starts; data folder " + dataDir_.string());
 
     store_ = SettingsStore::Open(paths.SettingsFile());
+    // --lang switches the language for this run as the menu's switch does, and keeps it the same
+    // way; the game state reads it when it is created.
+    if (options_.lang) {
+        store_->SetString("Language", *options_.lang == "en" ? "EN" : "");
+        if (!store_->Save())
+            LogError("the language of --lang could not be stored");
+    }
     LocalPlatformOptions po;
     po.language = options_.lang;
     platform_ = std::make_unique<LocalPlatform>(po);
@@ -60,14 +69,15 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     s.capture = capture_.get();
     s.dataDir = paths.dataDir.string();
     s.cacheDir = paths.cacheDir.string();
-    s.startScript = options_.script;
-    s.startLine = options_.line.value_or(0);
+    StoryLaunch& launch = engine_.Get<StoryLaunch>();
+    launch.startScript = options_.script;
+    launch.startLine = options_.line.value_or(0);
     if (!options_.transcript.empty()) {
         // Each placed or echoed story text becomes one line, written as it comes, so that a run
         // that stops half-way still leaves what was read.
         auto out = std::make_shared<std::ofstream>(options_.transcript, std::ios::trunc);
         if (*out)
-            s.transcript = [out](const std::string& line) { *out << line << '\n' << std::flush; };
+            launch.transcript = [out](const std::string& line) { *out << line << '\n' << std::flush; };
         else
             LogError("the transcript \"" + options_.transcript + "\" cannot be written");
     }
@@ -87,10 +97,16 @@ App::~App() {
 }
 
 bool App::Start() {
-    InstallEngineSystems(engine_);
+    // Two classes under one content name would make screens quietly build the wrong one.
+    try {
+        InstallEngineSystems(engine_);
+        RegisterGameClasses();
+    } catch (const std::logic_error& clash) {
+        LogError(std::string("the program's classes do not fit together: ") + clash.what());
+        return false;
+    }
     adPresenter_ = std::make_unique<HouseAdPresenter>(engine_);
     ads_->SetPresenter([this](std::function<void(AdService::AdResult)> report) { adPresenter_->Show(std::move(report)); });
-    RegisterGameClasses();
     std::string screen = options_.screen.empty() ? kStartScreen : options_.screen;
     if (engine_.resources.ScenePath(screen)) {
         if (!engine_.LoadSceneNow(screen)) {

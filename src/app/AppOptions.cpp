@@ -9,11 +9,30 @@
 namespace kap {
 
 const char* AppUsage() {
-    return "usage: kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]\n"
-           "               [--no-ads] [--no-microphone] [--verbose]\n"
-           "               [--headless [--play FILE]] [--seconds S] [--screenshot FILE]\n"
-           "       kapitel --components   (the component reference for authors)\n"
-           "               [--script NAME] [--line N] [--transcript FILE]\n";
+    return "usage: kapitel [OPTION]...                           play in a window\n"
+           "       kapitel --headless [--play FILE] [OPTION]...  play without a window\n"
+           "       kapitel --components                          print the component reference for authors\n"
+           "       kapitel --help                                print this help\n"
+           "\n"
+           "Options:\n"
+           "  --data-dir DIR     keep saves, pictures, recordings and the log in DIR\n"
+           "                     (default: $KAPITEL_DATA_DIR, else $XDG_DATA_HOME/kapitel)\n"
+           "  --content DIR      look for content in DIR before the built-in content; repeatable\n"
+           "  --lang de|en       play in German or English; stored, as the menu's switch stores it\n"
+           "  --screen NAME      open the screen NAME instead of the start screen\n"
+           "  --script NAME      the story screen runs the story script NAME\n"
+           "  --line N           ... from its line N (1 is the first line below the header)\n"
+           "  --transcript FILE  write every text the story shows to FILE, one line each\n"
+           "  --seed N           seed the random numbers, so a run repeats exactly\n"
+           "  --no-ads           never offer the house advert\n"
+           "  --no-microphone    refuse the microphone when the story asks for it\n"
+           "  --verbose          show the debug log on standard error too\n"
+           "  --seconds S        end the run after S seconds (headless: after the play file)\n"
+           "  --screenshot FILE  save a PNG picture of the screen when the run ends\n"
+           "\n"
+           "Headless:\n"
+           "  --headless         run without a window, in fixed frames of 1/60 s\n"
+           "  --play FILE        act as a reader with the actions of FILE (docs/headless.md)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {

@@ -1,8 +1,5 @@
 #pragma once
-// The command line:
-//   kapitel [--data-dir D] [--content DIR]... [--lang de|en] [--screen NAME] [--seed N]
-//           [--no-ads] [--no-microphone] [--verbose] [--headless [--play FILE]] [--seconds S]
-//           [--screenshot FILE] [--script NAME] [--line N] [--transcript FILE]
+// The command line; AppUsage() is the help, one line for each option.
 // --seconds also ends a windowed run after that much real time; --screenshot writes a PNG of
 // the screen when the run ends (windowed or headless).
 

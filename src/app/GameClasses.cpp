@@ -1,7 +1,9 @@
 #include "app/App.h"
 #include "elements/ElementClasses.h"
+#include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
+#include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
 
 namespace kap {
@@ -11,6 +13,8 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterShooterClasses();
+    RegisterLibraryClasses();
 }
 
 } // namespace kap

@@ -73,7 +73,49 @@ Object* HeadlessDriver::TapTarget(const std::string& name) {
     return lastInteractable ? lastInteractable : last;
 }
 
+bool HeadlessDriver::TapPoint(const std::string& name, Vec2& point, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    Object* target = TapTarget(name);
+    if (!target)
+        return fail("no active object named \"" + name + "\"");
+    using Outcome = UiInput::TapProbe::Outcome;
+    UiInput::TapProbe probe = GetEngine().Get<UiInput>().ProbeTap(*target);
+    switch (probe.outcome) {
+    case Outcome::OffScreen:
+        return fail("\"" + name + "\" is not on the screen");
+    case Outcome::NothingThere:
+        return fail("nothing at \"" + name + "\" takes a press");
+    case Outcome::Covered:
+        return fail("covered by " + probe.covering->name);
+    case Outcome::Reaches:
+        break;
+    }
+    point = probe.point;
+    return true;
+}
+
+bool HeadlessDriver::Tappable(const std::string& name, std::string* why) {
+    Vec2 point;
+    return TapPoint(name, point, why);
+}
+
 bool HeadlessDriver::Tap(const std::string& name, std::string* why) {
+    Vec2 point;
+    if (!TapPoint(name, point, why))
+        return false;
+    pointer_ = point;
+    GetEngine().input.PointerDown(point);
+    Step();
+    GetEngine().input.PointerUp(point);
+    Step();
+    return true;
+}
+
+bool HeadlessDriver::TapDirect(const std::string& name, std::string* why) {
     Object* target = TapTarget(name);
     if (!target) {
         if (why)
@@ -165,9 +207,12 @@ HeadlessDriver::PlayResult HeadlessDriver::Play(const std::string& script, const
             }
             break;
         case V::Tap:
-        case V::TapIfAny: {
+        case V::TapIfAny:
+        case V::TapDirect: {
             std::string tapWhy;
-            if (!Tap(action->name, &tapWhy) && action->verb == V::Tap)
+            const bool done = action->verb == V::TapDirect ? TapDirect(action->name, &tapWhy) : Tap(action->name, &tapWhy);
+            // "tap?" offers a tap that a reader may not be able to make at this moment.
+            if (!done && action->verb != V::TapIfAny)
                 return fail(tapWhy);
             break;
         }

@@ -21,9 +21,16 @@ public:
     void Wait(double seconds);
     // Steps until an active object of that name exists; false on timeout.
     bool Until(const std::string& name, double timeoutSeconds = 10);
-    // Press and release on the active object of that name (where several are, the interactable
-    // one last in hierarchy order, the newest). False with a reason when there is none.
+    // Taps the active object of that name (where several are, the interactable one last in
+    // hierarchy order, the newest) where it is seen, through the pointer's hit test: a press,
+    // one frame, a release, one frame. False with a reason when there is none, when it is off
+    // the screen, when nothing there takes the press, or when another object lies over it
+    // ("covered by NAME"); nothing is pressed then.
     bool Tap(const std::string& name, std::string* why = nullptr);
+    // Whether Tap would press the object now (it steps no frame).
+    bool Tappable(const std::string& name, std::string* why = nullptr);
+    // Press and release delivered to the object itself, whatever covers it; one frame.
+    bool TapDirect(const std::string& name, std::string* why = nullptr);
     void Press(Vec2 canvasPoint);
     void Move(Vec2 canvasPoint);
     void Release();
@@ -44,6 +51,8 @@ public:
 private:
     Object* TapTarget(const std::string& name);
     int FramesFor(double seconds, double slack) const;
+    // Where a tap on the object would land; false with the reason when it cannot.
+    bool TapPoint(const std::string& name, Vec2& point, std::string* why);
 
     App& app_;
     float dt_;

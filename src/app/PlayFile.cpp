@@ -85,8 +85,8 @@ std::optional<PlayAction> ParsePlayLine(std::string_view raw, std::string* why) 
         a.seconds = PlayAction::kDefaultTimeout;
         if (!timeout.empty() && !ParseSeconds(timeout, a.seconds, why, "a timeout in seconds after the name"))
             return std::nullopt;
-    } else if (verb == "tap" || verb == "tap?") {
-        a.verb = verb == "tap" ? V::Tap : V::TapIfAny;
+    } else if (verb == "tap" || verb == "tap?" || verb == "tap!") {
+        a.verb = verb == "tap" ? V::Tap : verb == "tap?" ? V::TapIfAny : V::TapDirect;
         if (rest.empty())
             return fail("expected an object name");
         a.name = rest;
@@ -133,7 +133,7 @@ std::optional<PlayAction> ParsePlayLine(std::string_view raw, std::string* why) 
     } else if (verb == "quit") {
         a.verb = V::Quit;
     } else {
-        return fail("unknown action (wait, until, tap, tap?, press, move, release, type, key, expect, mic, quit)");
+        return fail("unknown action (wait, until, tap, tap?, tap!, press, move, release, type, key, expect, mic, quit)");
     }
     return a;
 }

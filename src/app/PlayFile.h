@@ -11,7 +11,7 @@
 namespace kap {
 
 struct PlayAction {
-    enum class Verb { Wait, Until, Tap, TapIfAny, Press, Move, Release, Type, Key, Expect, Mic, Quit };
+    enum class Verb { Wait, Until, Tap, TapIfAny, TapDirect, Press, Move, Release, Type, Key, Expect, Mic, Quit };
 
     // Waits and timeouts longer than one simulated day are refused: nobody means them, and a
     // play file that asks for one would step frames for hours.
@@ -21,7 +21,7 @@ struct PlayAction {
     static constexpr double kMaxCoordinate = 100000;
 
     Verb verb = Verb::Quit;
-    std::string name;  // the object of until, tap, tap? and expect; the key of key; the text of type
+    std::string name;  // the object of until, tap, tap?, tap! and expect; the key of key; the text of type
     std::string text;  // what expect looks for
     double seconds = 0;  // wait's duration, until's timeout
     Vec2 point;          // press and move

@@ -35,43 +35,44 @@
 namespace kap {
 
 void RegisterElementClasses() {
-    auto& registry = ClassRegistry::Instance();
-    // Continue text, decisions and answers, insert text, typing fields and gap text.
-    registry.RegisterOnce<weitertext>("weitertext");
-    registry.RegisterOnce<entscheidung>("entscheidung");
-    registry.RegisterOnce<BottomButton>("BottomButton");
-    registry.RegisterOnce<antwort>("antwort");
-    registry.RegisterOnce<auswahl>("auswahl");
-    registry.RegisterOnce<einschubtext>("einschubtext");
-    registry.RegisterOnce<texteingabe>("texteingabe");
-    registry.RegisterOnce<Tippfeld>("Tippfeld");
-    registry.RegisterOnce<lueckentext>("lueckentext");
-    // Timed text and story clock.
-    registry.RegisterOnce<standardtimed>("standardtimed");
-    registry.RegisterOnce<zeit>("zeit");
-    // Arrows, chapter title, chapter end and chat end.
-    registry.RegisterOnce<wartepfeil>("wartepfeil");
-    registry.RegisterOnce<kapitelpfeil>("kapitelpfeil");
-    registry.RegisterOnce<dateipfeil>("dateipfeil");
-    registry.RegisterOnce<kapiteltitel>("kapiteltitel");
-    registry.RegisterOnce<KapitelEnde>("KapitelEnde");
-    registry.RegisterOnce<Chat2ende>("Chat2ende");
-    // Random words.
-    registry.RegisterOnce<zufallsgenerator>("zufallsgenerator");
-    registry.RegisterOnce<ZUfallHerz>("ZUfallHerz");
-    // The playfield backdrop.
-    registry.RegisterOnce<SpielFeldAnim>("SpielFeldAnim");
-    // Simple and decorative elements (the blackout is a story class).
-    registry.RegisterOnce<standardtext>("standardtext");
-    registry.RegisterOnce<zitat>("zitat");
-    registry.RegisterOnce<messenger>("messenger");
-    registry.RegisterOnce<artikeltext>("artikeltext");
-    registry.RegisterOnce<atmotext>("atmotext");
-    registry.RegisterOnce<aufnahme>("aufnahme");
-    registry.RegisterOnce<bildanzeiger>("bildanzeiger");
-    registry.RegisterOnce<VersteckeMich>("VersteckeMich");
-    registry.RegisterOnce<EntferneMich>("EntferneMich");
-    registry.RegisterOnce<Feuerwerk>("Feuerwerk");
+    ClassRegistry::Instance().RegisterLibrary("elements", [](ClassRegistry& r) {
+        // Continue text, decisions and answers, insert text, typing fields and gap text.
+        r.Register<weitertext>("weitertext");
+        r.Register<entscheidung>("entscheidung");
+        r.Register<BottomButton>("BottomButton");
+        r.Register<antwort>("antwort");
+        r.Register<auswahl>("auswahl");
+        r.Register<einschubtext>("einschubtext");
+        r.Register<texteingabe>("texteingabe");
+        r.Register<Tippfeld>("Tippfeld");
+        r.Register<lueckentext>("lueckentext");
+        // Timed text and story clock.
+        r.Register<standardtimed>("standardtimed");
+        r.Register<zeit>("zeit");
+        // Arrows, chapter title, chapter end and chat end.
+        r.Register<wartepfeil>("wartepfeil");
+        r.Register<kapitelpfeil>("kapitelpfeil");
+        r.Register<dateipfeil>("dateipfeil");
+        r.Register<kapiteltitel>("kapiteltitel");
+        r.Register<KapitelEnde>("KapitelEnde");
+        r.Register<Chat2ende>("Chat2ende");
+        // Random words.
+        r.Register<zufallsgenerator>("zufallsgenerator");
+        r.Register<ZUfallHerz>("ZUfallHerz");
+        // The playfield backdrop.
+        r.Register<SpielFeldAnim>("SpielFeldAnim");
+        // Simple and decorative elements (the blackout is a story class).
+        r.Register<standardtext>("standardtext");
+        r.Register<zitat>("zitat");
+        r.Register<messenger>("messenger");
+        r.Register<artikeltext>("artikeltext");
+        r.Register<atmotext>("atmotext");
+        r.Register<aufnahme>("aufnahme");
+        r.Register<bildanzeiger>("bildanzeiger");
+        r.Register<VersteckeMich>("VersteckeMich");
+        r.Register<EntferneMich>("EntferneMich");
+        r.Register<Feuerwerk>("Feuerwerk");
+    });
 }
 
 } // namespace kap

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
+#include "story/StoryDesign.h"
 
 namespace kap {
 
@@ -57,7 +58,7 @@ void KapitelEnde::StarteAnim() {
     }
     Content_Script* script = Script();
     const std::string chapter = script ? script->meinCSV : std::string();
-    if (chapter == "Kapitel02" || chapter == "Kapitel03" || chapter == "Kapitel04")
+    if (StoryDesign::OffersAdvert(chapter))
         ShowAd();
     else
         LoadNextChapter();

@@ -5,6 +5,7 @@
 #include "engine/scene/Engine.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
+#include "story/StoryDesign.h"
 
 namespace kap {
 
@@ -20,7 +21,8 @@ void wartepfeil::Start() {
     Object* extra = Extra.Get();
     if (!extra)
         return;
-    if (script && script->meinCSV == "Kapitel00" && script->AktuelleZeile <= 9)
+    if (script && script->meinCSV == StoryDesign::kPrologueScript &&
+        script->AktuelleZeile <= StoryDesign::kArrowHintLastLine)
         extra->SetActive(true);
     else
         GetEngine().Destroy(extra, 0.25f);

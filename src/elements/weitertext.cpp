@@ -131,7 +131,7 @@ Sequence weitertext::FindePosition() {
 
 Sequence weitertext::VersteckePosition() {
     co_await Wait(1.0f);
-    if (myParameters.empty())
+    if (myParameters.empty() || wordShownAgain_)
         co_return;
     // Fully transparent: the word is seen only on the button.
     if (Text* label = Label())
@@ -141,6 +141,7 @@ Sequence weitertext::VersteckePosition() {
 void weitertext::ZeigePosition() {
     if (myParameters.empty())
         return;
+    wordShownAgain_ = true;
     if (Text* label = Label())
         label->SetText(WrapInColor(label->GetText(), myParameters, "ffffffff"));
 }

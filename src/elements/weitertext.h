@@ -74,6 +74,10 @@ private:
     Text* Label();
     Content_Script* Script();
     std::string Who() const;
+
+    // Set once ZeigePosition has shown the word again: a hide still pending from
+    // VersteckePosition (a reader who taps within the first second) must not hide it for good.
+    bool wordShownAgain_ = false;
 };
 
 } // namespace kap

@@ -21,23 +21,24 @@
 namespace kap {
 
 void RegisterMenuClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<SpielstandEdit>("SpielstandEdit");
-    r.RegisterOnce<ResetMenu>("ResetMenu");
-    r.RegisterOnce<MenuButton>("MenuButton");
-    r.RegisterOnce<MenuSetter>("MenuSetter");
-    r.RegisterOnce<StarteSpiel>("StarteSpiel");
-    r.RegisterOnce<StarteGame>("StarteGame");
-    r.RegisterOnce<CheckAufGame>("CheckAufGame");
-    r.RegisterOnce<ZurueckZumSpiel>("ZurueckZumSpiel");
-    r.RegisterOnce<Menu_Loadlevel>("Menu_Loadlevel");
-    r.RegisterOnce<CheckSpielstandAufNeustart>("CheckSpielstandAufNeustart");
-    r.RegisterOnce<ClearApp>("ClearApp");
-    r.RegisterOnce<Ton>("Ton");
-    r.RegisterOnce<TonAnAus>("TonAnAus");
-    r.RegisterOnce<LanguageImage>("LanguageImage");
-    r.RegisterOnce<LanguageSprite>("LanguageSprite");
-    r.RegisterOnce<LanguageText>("LanguageText");
+    ClassRegistry::Instance().RegisterLibrary("menu", [](ClassRegistry& r) {
+        r.Register<SpielstandEdit>("SpielstandEdit");
+        r.Register<ResetMenu>("ResetMenu");
+        r.Register<MenuButton>("MenuButton");
+        r.Register<MenuSetter>("MenuSetter");
+        r.Register<StarteSpiel>("StarteSpiel");
+        r.Register<StarteGame>("StarteGame");
+        r.Register<CheckAufGame>("CheckAufGame");
+        r.Register<ZurueckZumSpiel>("ZurueckZumSpiel");
+        r.Register<Menu_Loadlevel>("Menu_Loadlevel");
+        r.Register<CheckSpielstandAufNeustart>("CheckSpielstandAufNeustart");
+        r.Register<ClearApp>("ClearApp");
+        r.Register<Ton>("Ton");
+        r.Register<TonAnAus>("TonAnAus");
+        r.Register<LanguageImage>("LanguageImage");
+        r.Register<LanguageSprite>("LanguageSprite");
+        r.Register<LanguageText>("LanguageText");
+    });
 }
 
 } // namespace kap

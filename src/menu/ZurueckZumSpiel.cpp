@@ -5,6 +5,7 @@
 #include "engine/store/SettingsStore.h"
 #include "menu/SaveSlot.h"
 #include "story/GameSystem.h"
+#include "story/StoryDesign.h"
 
 namespace kap {
 
@@ -24,7 +25,7 @@ void ZurueckZumSpiel::ZurueckInsMenu() {
     }
     const std::string key = "prototype-" + gs->Slot();
     if (gs->Store().GetInt(key, 0) != 0) {
-        gs->myNextCSV = "Kapitel05";
+        gs->myNextCSV = std::string(StoryDesign::kFinalScript);
         FadeToScreen(GetEngine(), myFadeScreen.Get(), "Interpreter");
         return;
     }

@@ -6,6 +6,7 @@
 #include "presentation/KeepMeInMemoryMUSIK.h"
 #include "story/GameSystem.h"
 #include "story/StoryElements.h"
+#include "story/StoryDesign.h"
 
 namespace kap {
 
@@ -37,7 +38,7 @@ void HoleBGMusik::GehezuLevel() {
         const std::string slot = gs->Slot();
         // "jo" stands for no muse name stored for this slot.
         if (store->GetString("MUSE" + slot, "jo") == "jo" && store->GetString("STUDIONAME" + slot, "").empty()) {
-            gs->myNextCSV = "Kapitel00";
+            gs->myNextCSV = std::string(StoryDesign::kPrologueScript);
             scene = "Interpreter";
         }
     }

@@ -10,12 +10,13 @@
 namespace kap {
 
 void RegisterPresentationClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<FaderScript>("FaderScript");
-    r.RegisterOnce<KeepMeInMemory>("KeepMeInMemory");
-    r.RegisterOnce<KeepMeInMemoryMUSIK>("KeepMeInMemoryMUSIK");
-    r.RegisterOnce<HoleBGMusik>("HoleBGMusik");
-    r.RegisterOnce<KeepGameSystemAlive>("KeepGameSystemAlive");
+    ClassRegistry::Instance().RegisterLibrary("presentation", [](ClassRegistry& r) {
+        r.Register<FaderScript>("FaderScript");
+        r.Register<KeepMeInMemory>("KeepMeInMemory");
+        r.Register<KeepMeInMemoryMUSIK>("KeepMeInMemoryMUSIK");
+        r.Register<HoleBGMusik>("HoleBGMusik");
+        r.Register<KeepGameSystemAlive>("KeepGameSystemAlive");
+    });
 }
 
 } // namespace kap

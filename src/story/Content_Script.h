@@ -10,8 +10,15 @@
 //   continuation sequence (wait, then interpret whatever line is current, unless an arrow holds
 //   the story) or the element asks for the next line itself.
 //
-// Sections of Content_Script.cpp: creation and restart; dispatch and control lines; placement
-// and builders; answers, emptying the column and text speed; chapters, story time and endings.
+// The class is written in parts, by concern:
+//   Content_Script.cpp            creation and restart, continuation, collaborators, Describe
+//   Content_Script_Cells.cpp      cell reading and script errors
+//   Content_Script_Control.cpp    dispatch and the control lines
+//   Content_Script_Placement.cpp  placing an element and the builders, a table from Typ to builder
+//   Content_Script_Column.cpp     echoed answers, emptying the column, text speed
+//   Content_Script_Chapters.cpp   chapters, the progress slider and story time
+// The story's fixed line numbers and script names, and the choices made from them (variant,
+// ending, the exits that override a branch), are in story/StoryDesign.h.
 //
 // Script errors (a missing column, a line out of range, text where an integer is read, a missing
 // script, a Typ without a template, a chain of more than 10000 control lines) are logged as
@@ -24,6 +31,7 @@
 #include "story/StoryValue.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kap {
@@ -132,15 +140,27 @@ private:
     // The branch by keywords of a "verzweigung" line, also the follow-up of a game-saving element.
     int BranchByKeywords(int line) const;
     Flow PlaceElement(int line, const std::string& typ);
+    // The builders, by Typ (Content_Script_Placement.cpp).
+    using Builder = void (Content_Script::*)(Object& element, int line, const std::string& typ, float delay);
+    static const std::unordered_map<std::string, Builder>& Builders();
     void RunBuilder(Object& element, int line, const std::string& typ, float delay);
+    void BuildText(Object& element, int line, const std::string& typ, float delay);
+    void BuildClock(Object& element, int line, const std::string& typ, float delay);
+    void BuildTypingField(Object& element, int line, const std::string& typ, float delay);
+    void BuildGapText(Object& element, int line, const std::string& typ, float delay);
+    void BuildGameSaving(Object& element, int line, const std::string& typ, float delay);
+    void BuildInsert(Object& element, int line, const std::string& typ, float delay);
+    void BuildContinueText(Object& element, int line, const std::string& typ, float delay);
+    void BuildDecision(Object& element, int line, const std::string& typ, float delay);
+    void BuildChoiceText(Object& element, int line, const std::string& typ, float delay);
+    void BuildFilledText(Object& element, int line, const std::string& typ, float delay);
+    void BuildSketch(Object& element, int line, const std::string& typ, float delay);
     void ReportScriptError(int line, const std::string& what) const;
 
     // Chapters, story time and endings.
     Flow ChapterTitle(int line, const std::string& typ);
     Flow ResultTitle(int line);
     Flow ChapterEnd(int line);
-    int StoryVariant() const;
-    int EndingLine() const;
     void AddStoryTime(int line);
     void RemoveChapterTime();
     Sequence InterpretAfter(float delay);

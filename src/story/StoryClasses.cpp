@@ -9,11 +9,12 @@
 namespace kap {
 
 void RegisterStoryClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<GameSystem>("GameSystem");
-    r.RegisterOnce<Content_Config>("Content_Config");
-    r.RegisterOnce<Content_Script>("Content_Script");
-    r.RegisterOnce<Blackout>("Blackout");
+    ClassRegistry::Instance().RegisterLibrary("story", [](ClassRegistry& r) {
+        r.Register<GameSystem>("GameSystem");
+        r.Register<Content_Config>("Content_Config");
+        r.Register<Content_Script>("Content_Script");
+        r.Register<Blackout>("Blackout");
+    });
 }
 
 } // namespace kap

@@ -10,6 +10,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@ TEST(ScreenCaptureTest, CapturesAtTheFactorsAskedForAndRefusesOthers) {
     Engine engine;
     RegisterEngineClasses();
     Camera::SetScreenSize(750, 1334);
-    auto dir = std::filesystem::temp_directory_path() /
-               ("kapitel-capture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::remove_all(dir);
+    test::TempFolder folder;
+    const auto dir = folder / "data";
     engine.services.dataDir = dir.string();
     // A red band over the top 100 units (world space is canvas space without a camera).
     auto band = std::make_shared<Texture>(750, 100);

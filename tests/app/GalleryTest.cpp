@@ -8,6 +8,7 @@
 #include "engine/gfx/Texture.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ class GalleryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Camera::SetScreenSize(750, 1334);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("kapitel-gallery-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
+        dataDir = folder.Path();
         AppOptions o;
         o.dataDir = dataDir.string();
         o.screen = "Gallery";
@@ -40,8 +38,8 @@ protected:
     void TearDown() override {
         driver.reset();
         app.reset();
-        std::filesystem::remove_all(dataDir);
     }
+    test::TempFolder folder;
     // Where an object stands on the canvas: interface objects directly, world objects through
     // the main camera.
     Vec2 CanvasOf(const std::string& name) {

@@ -121,5 +121,25 @@ TEST(AppOptionsTest, CommandLine) {
     }
 }
 
+// Each form of the command has its own usage line, and every option its own line of help.
+TEST(AppOptionsTest, TheHelpExplainsEveryOptionOnItsOwnLine) {
+    const std::string help = AppUsage();
+    for (const char* option : {"--data-dir", "--content", "--lang", "--screen", "--script", "--line", "--transcript",
+                               "--seed", "--no-ads", "--no-microphone", "--verbose", "--seconds", "--screenshot",
+                               "--headless", "--play"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option << " has no line of help";
+        std::string error;
+        EXPECT_TRUE(ParseAppOptions({option}, error) || error.find("needs a value") != std::string::npos ||
+                    error.find("needs --headless") != std::string::npos)
+            << option << ": " << error;
+    }
+    for (const char* form : {"\n       kapitel --components ", "\n       kapitel --help ", "usage: kapitel [OPTION]..."})
+        EXPECT_NE(help.find(form), std::string::npos) << form;
+    // The line of a form names only that form's own options.
+    const std::size_t components = help.find("kapitel --components");
+    const std::string componentsLine = help.substr(components, help.find('\n', components) - components);
+    EXPECT_EQ(componentsLine.find("--script"), std::string::npos) << componentsLine;
+}
+
 } // namespace
 } // namespace kap

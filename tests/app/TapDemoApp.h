@@ -2,6 +2,7 @@
 // A headless app on the small "TapDemo" screen of tests/fixtures/app, in a data folder of its own.
 
 #include "app/HeadlessDriver.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@ namespace kap {
 class TapDemoApp : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("kapitel-app-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
+        dataDir = folder.Path();
         AppOptions o;
         o.dataDir = dataDir.string();
         o.contentDirs = {std::string(KAPITEL_TEST_FIXTURES) + "/app"};
@@ -29,8 +27,8 @@ protected:
     void TearDown() override {
         driver.reset();
         app.reset();
-        std::filesystem::remove_all(dataDir);
     }
+    test::TempFolder folder;
     std::filesystem::path dataDir;
     std::unique_ptr<App> app;
     std::unique_ptr<HeadlessDriver> driver;

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace kap::stage {
+namespace kap::test {
 namespace {
 
 // An advertising service double: answers State with `state` and keeps Show's callbacks until
@@ -56,11 +56,11 @@ protected:
     void StartAndShowArrow() {
         Start("pfeil");
         Run(1.5f);
-        arrowObject = FindAny("Wartepfeil");
-        arrow = arrowObject->GetComponent<wartepfeil>();
-        ASSERT_TRUE(arrowObject->ActiveSelf());
-        ASSERT_EQ(arrow->Typ, 1);
-        ASSERT_EQ(Element("Zwei"), nullptr);
+        arrowObject = Require(FindAny("Wartepfeil"), "no \"Wartepfeil\"");
+        arrow = Require(arrowObject->GetComponent<wartepfeil>(), "no wartepfeil on \"Wartepfeil\"");
+        Require(arrowObject->ActiveSelf(), "the arrow does not show");
+        Require(arrow->Typ == 1, "the arrow is not of kind 1");
+        Require(Element("Zwei") == nullptr, "the story went on past the arrow");
     }
     int CountNamed(const std::string& elementName) const {
         int n = 0;
@@ -86,8 +86,7 @@ TEST_F(WaitArrowTest, ATapActsOnTheArrowKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
-        TearDown();
-        SetUp();
+        Restart();
         StartAndShowArrow();
         arrow->Typ = c.kind;
         Script()->FolgeKapitel = "Weiter";
@@ -124,8 +123,7 @@ TEST_F(WaitArrowTest, TheHintShowsOnlyWithTheFirstArrowsOfTheStory) {
     const Case cases[] = {{"Kapitel00", 1, true}, {"Kapitel00", 8, true}, {"Kapitel00", 9, false}, {"Kapitel01", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " line " + std::to_string(c.line));
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel00", lines);
         WriteScript("Kapitel01", lines);
         Start(c.script, c.line);
@@ -183,8 +181,7 @@ TEST_F(WaitArrowTest, ChapterAndFileArrowsLoadTheNextChapter) {
                           {"dateipfeil", "dateipfeil.WartePfeilGeklickt", "dateipfeil.WartePfeilGeklicktAusblenden"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typ);
-        TearDown();
-        SetUp();
+        Restart();
         WriteTemplate("kapitelpfeil", R"({"name": "kapitelpfeil", "components": [{"type": "kapitelpfeil"}]})");
         WriteTemplate("dateipfeil", R"({"name": "dateipfeil", "components": [{"type": "dateipfeil"}]})");
         WriteScript("pfeile", {{{"Typ", c.typ}, {"Text", "Der Pfeil"}, {"Folgetext", "2"}}, {{"Typ", "tafelbild"}}});
@@ -251,11 +248,11 @@ protected:
                              {{"Typ", "kapitelende"}, {"Text", "Weiter"}, {"Weiter", "Kapitel 2"}, {"Einschub", "Geschafft"}}});
         Start(script);
         Run(1.5f);
-        panelObject = FindAny("KapitelEnde");
-        ASSERT_TRUE(panelObject->ActiveSelf());
-        panel = panelObject->GetComponent<KapitelEnde>();
+        panelObject = Require(FindAny("KapitelEnde"), "no \"KapitelEnde\"");
+        Require(panelObject->ActiveSelf(), "the chapter end panel does not show");
+        panel = Require(panelObject->GetComponent<KapitelEnde>(), "no KapitelEnde on the panel");
         Script()->KapitelPfeilSichtbar = true;
-        ASSERT_TRUE(CallByName(*panelObject, "KapitelEnde.StarteAnim"));
+        Require(CallByName(*panelObject, "KapitelEnde.StarteAnim"), "KapitelEnde.StarteAnim cannot be called");
     }
     bool NextChapterShown() const { return Element("Neues Kapitel") != nullptr; }
 
@@ -290,8 +287,7 @@ TEST_F(ChapterEndTest, AnAdvertIsOfferedOnlyAfterChaptersTwoToFour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script + std::string(c.state == AdService::AdState::Ready ? " ready " : " not available ") +
                      AdResultName(c.result));
-        TearDown();
-        SetUp();
+        Restart();
         ads.state = c.state;
         EndChapter(c.script);
         EXPECT_EQ(ads.asked, c.asked ? std::vector<std::string>{"video"} : std::vector<std::string>{});
@@ -360,7 +356,7 @@ TEST_F(ChapterEndTest, APanelWithoutArrowOrLabelsStillLoadsTheNextChapter) {
     p->Titel = nullptr;
     Script()->WartePfeil = nullptr;
     LogCapture log;
-    engine->services.startScript = "Kapitel01";
+    engine->Get<StoryLaunch>().startScript = "Kapitel01";
     engine->Step(kFrame);
     EXPECT_TRUE(log.Contains("no Titel label"));
     p->StarteAnim();
@@ -368,4 +364,4 @@ TEST_F(ChapterEndTest, APanelWithoutArrowOrLabelsStillLoadsTheNextChapter) {
 }
 
 } // namespace
-} // namespace kap::stage
+} // namespace kap::test

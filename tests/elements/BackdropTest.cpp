@@ -4,7 +4,7 @@
 
 #include "ElementStage.h"
 
-namespace kap::stage {
+namespace kap::test {
 namespace {
 
 class BackdropTest : public ElementStage {
@@ -27,7 +27,7 @@ protected:
         field->AtmoMeer = Clip("meer");
         field->AtmoTraum = Clip("traum");
         field->BackgroundAtmo = Clip("hintergrund");
-        engine->services.startScript = script;
+        engine->Get<StoryLaunch>().startScript = script;
     }
     void Begin() { engine->Step(kFrame); }
     std::string Playing() const { return source->IsPlaying() ? source->clip.name : std::string(); }
@@ -47,8 +47,7 @@ TEST_F(BackdropTest, ThePlaceAmbienceFollowsTheFirstKeywordHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choices);
-        TearDown();
-        SetUp();
+        Restart();
         Prepare();
         Begin();
         source->clip = Clip("traum");
@@ -201,4 +200,4 @@ TEST_F(BackdropTest, APlayfieldWithoutSoundSourceLogs) {
 }
 
 } // namespace
-} // namespace kap::stage
+} // namespace kap::test

@@ -1,67 +1,23 @@
 #pragma once
-// A story screen for the tests of the timed, arrow, random-word, backdrop and decorative
-// elements: "GameSystem", the story column "Content" (interpreter, text styles, blackout), the
-// background, the wait arrow with its hint, the chapter title, the chapter end panel, the
-// playfield "Spielfeld", the random word panel "Knoepfe/Zufall" and the fireworks. Scripts,
-// templates and sounds are written inline by each test into a temporary content folder.
+// The timed, arrow, random-word, backdrop and decorative elements' tests play on the story stage
+// (tests/support/StoryStage.h) with this story screen: "GameSystem", the story column "Content"
+// (interpreter, text styles, blackout), the background, the wait arrow with its hint, the chapter
+// title, the chapter end panel, the playfield "Spielfeld", the random word panel
+// "Knoepfe/Zufall" and the fireworks. Scripts, templates and sounds are written by each test; the
+// wall clock stands at 14:45:30.
 
 #include "elements/ElementClasses.h"
-#include "engine/EngineSetup.h"
 #include "engine/anim/Animation.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/WavWriter.h"
-#include "engine/content/SceneLoader.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/RecordingAnalytics.h"
-#include "engine/reflect/ClassRegistry.h"
-#include "engine/scene/Engine.h"
-#include "engine/store/SettingsStore.h"
-#include "engine/tasks/WallClock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "story/Content_Script.h"
-#include "story/GameSystem.h"
-#include "story/StoryClasses.h"
 #include "story/StoryElements.h"
+#include "support/StoryStage.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <chrono>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
-namespace kap::stage {
-
-namespace fs = std::filesystem;
-
-// One script line: column name to cell.
-using Line = std::map<std::string, std::string>;
-
-inline std::string Csv(const std::vector<Line>& lines) {
-    static const std::vector<std::string> columns = {
-        "Typ",      "Text",      "Text_EN",   "Folgetext", "Folgetext1", "Folgetext2", "Variable1", "Variable2",
-        "Variable3", "Einschub", "Einschub_EN", "Weiter",  "Ton",        "Verzoegerung", "Prefabname"};
-    std::string out;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        out += (i ? ";" : "") + columns[i];
-    out += "\n";
-    for (const Line& line : lines) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            auto it = line.find(columns[i]);
-            out += (i ? ";\"" : "\"") + (it == line.end() ? std::string() : it->second) + "\"";
-        }
-        out += "\n";
-    }
-    return out;
-}
+namespace kap::test {
 
 // An animation component with empty states of these names, each `length` seconds long.
 inline std::string AnimWith(std::initializer_list<const char*> states, float length = 0.2f) {
@@ -134,40 +90,19 @@ public:
     static void Describe(ClassInfo<RecordingFader>&) {}
 };
 
-// 2024-05-17 at hh:mm:ss, local time equal to universal time.
-inline std::chrono::system_clock::time_point At(int hh, int mm, int ss) {
-    using namespace std::chrono;
-    return sys_days{year{2024} / 5 / 17} + hours{hh} + minutes{mm} + seconds{ss};
-}
-
-class ElementStage : public ::testing::Test {
+class ElementStage : public StoryStage {
 protected:
+    ElementStage()
+        : StoryStage({.screen = StoryScreenJson(),
+                      .registerClasses =
+                          [] {
+                              RegisterElementClasses();
+                              ClassRegistry::Instance().RegisterOnce<RecordingFader>("RecordingFader");
+                          },
+                      .wallClock = At(14, 45, 30)}) {}
+
     void SetUp() override {
-        RegisterStoryClasses();
-        RegisterElementClasses();
-        ClassRegistry::Instance().RegisterOnce<RecordingFader>("RecordingFader");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("kapitel-stage-") + info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        for (const char* sub : {"content/csv", "content/ui", "content/fx", "content/scenes", "data"})
-            fs::create_directories(dir / sub);
-        store = SettingsStore::Open(dir / "settings.sqlite3");
-        store->SetString("Language", "");
-        store->Save();
-        engine = std::make_unique<Engine>();
-        InstallEngineSystems(*engine);
-        auto fixed = std::make_unique<FixedWallClock>(At(14, 45, 30));
-        clock = fixed.get();
-        engine->SetWallClock(std::move(fixed));
-        engine->services.store = store.get();
-        engine->services.analytics = &analytics;
-        engine->services.audio = &audio;
-        engine->services.dataDir = (dir / "data").string();
-        engine->resources.SetContentFolders({dir / "content"});
+        StoryStage::SetUp();
         // What every story line needs: an answer echo and a plain text.
         WriteTemplate("antwort", R"({"name": "antwort", "rect": {"size": [600, 60]}, "components": [{"type": "Text"}]})");
         WriteTemplate("standard", R"({"name": "standard", "rect": {"size": [600, 60]},
@@ -175,86 +110,17 @@ protected:
         WriteScene("0_Menu", R"({"objects": [{"name": "Menu"}]})");
     }
 
-    void TearDown() override {
-        engine.reset();
-        store.reset();
-        fs::remove_all(dir);
-    }
-
-    void WriteScript(const std::string& scriptName, const std::vector<Line>& lines) {
-        std::ofstream(dir / "content" / "csv" / (scriptName + ".csv")) << Csv(lines);
-    }
-    void WriteTemplate(const std::string& templateName, const std::string& json) {
-        const fs::path file = dir / "content" / "ui" / (templateName + ".json");
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << json;
-    }
-    void WriteScene(const std::string& sceneName, const std::string& json) {
-        std::ofstream(dir / "content" / "scenes" / (sceneName + ".json")) << json;
-    }
-    // A short sound "fx/<name>".
-    void WriteSound(const std::string& soundName, int frames = 800) {
-        auto clip = std::make_shared<AudioClip>(soundName, 1, 8000, std::vector<float>(static_cast<std::size_t>(frames), 0.25f));
-        ASSERT_TRUE(WriteWav(*clip, dir / "content" / "fx" / (soundName + ".wav")));
-    }
     ClipRef Clip(const std::string& soundName) {
         ClipRef ref;
         ref.name = "fx/" + soundName;
         ref.clip = engine->resources.LoadClip(ref.name);
         return ref;
     }
-
-    // Loads the story screen without running it.
-    void LoadScreen() {
-        engine->NewEmptyScene("Interpreter");
-        auto result = SceneLoader::ParseScene(nlohmann::json::parse(StoryScreenJson()), "stage.json", engine->resources);
-        ASSERT_EQ(result.errors, 0);
-        for (auto& root : result.roots)
-            engine->AddRoot(std::move(root));
-    }
-    // Loads the story screen and starts the script at line (one frame).
-    void Start(const std::string& scriptName, int line = 1) {
-        LoadScreen();
-        engine->services.startScript = scriptName;
-        engine->services.startLine = line;
-        engine->Step(kFrame);
-    }
-    void Run(float seconds, float frame = kFrame) {
-        const int frames = static_cast<int>(std::lround(seconds / frame));
-        for (int i = 0; i < frames; ++i)
-            engine->Step(frame);
-    }
     // A recording fader on a fresh "FadeScreen".
     RecordingFader& AddFader() {
         Object& screen = engine->CreateRoot("FadeScreen");
         return screen.AddComponent<RecordingFader>();
     }
-
-    Object* Find(const std::string& objectName) const { return engine->Find(objectName); }
-    Object* FindAny(const std::string& objectName) const { return engine->FindIncludingInactive(objectName); }
-    Object* Column() const { return Find("Content"); }
-    Content_Script* Script() const { return Column()->GetComponent<Content_Script>(); }
-    GameSystem* Game() const { return GameSystem::Find(*engine); }
-    Object* Element(const std::string& elementName) const { return Column() ? Column()->FindPath(elementName) : nullptr; }
-    bool CallByName(Object& target, const std::string& op, const Arg& arg = {}) {
-        return ClassRegistry::Instance().Call(target, op, arg, CallOrigin{"test", op});
-    }
-    // The clip names the audio device was asked to play, in order.
-    std::vector<std::string> PlayedClips() const {
-        std::vector<std::string> out;
-        for (auto& p : audio.plays)
-            out.push_back(p.clip);
-        return out;
-    }
-
-    static constexpr float kFrame = 1.0f / 60;
-
-    fs::path dir;
-    std::unique_ptr<SettingsStore> store;
-    RecordingAnalytics analytics;
-    NullAudioDevice audio;
-    FixedWallClock* clock = nullptr;
-    std::unique_ptr<Engine> engine;
 };
 
-} // namespace kap::stage
+} // namespace kap::test

@@ -7,7 +7,7 @@
 #include "engine/tasks/Random.h"
 #include "engine/ui/Button.h"
 
-namespace kap::stage {
+namespace kap::test {
 namespace {
 
 const std::vector<std::string> kWorte = {"apfel", "birne", "kirsche", "pflaume"};
@@ -23,11 +23,11 @@ protected:
                                {{"Typ", "tafelbild"}}});
         LoadScreen();
         Game()->myChoices = choices;
-        engine->services.startScript = "zufall";
-        engine->Step(kFrame);
-        panelObject = FindAny("Zufall");
-        ASSERT_TRUE(panelObject->ActiveSelf());
-        panel = panelObject->GetComponent<zufallsgenerator>();
+        Launch().startScript = "zufall";
+        Step();
+        panelObject = Require(FindAny("Zufall"), "no \"Zufall\"");
+        Require(panelObject->ActiveSelf(), "the random word panel does not show");
+        panel = Require(panelObject->GetComponent<zufallsgenerator>(), "no zufallsgenerator on the panel");
         // The generator seeded the random numbers with the clock's milliseconds.
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock->Now().time_since_epoch()).count();
         expected = Random(static_cast<std::uint64_t>(ms));
@@ -180,4 +180,4 @@ TEST_F(RandomWordTest, HeartSoundAlternatesBetweenClipZeroAndAnother) {
 }
 
 } // namespace
-} // namespace kap::stage
+} // namespace kap::test

@@ -16,7 +16,7 @@
 
 #include <set>
 
-namespace kap::stage {
+namespace kap::test {
 namespace {
 
 // A story of one element line (Typ typ, named "Element") followed by a plain line "Danach".
@@ -40,7 +40,7 @@ protected:
         blackout->BlackoutBackground.name = "dunkel";
         blackout->NormalerBackground.name = "hell";
         background = Find("Hintergrund")->GetComponent<Image>();
-        engine->services.startScript = "dunkel";
+        engine->Get<StoryLaunch>().startScript = "dunkel";
         engine->Step(kFrame);
     }
     Blackout* blackout = nullptr;
@@ -148,7 +148,7 @@ TEST_F(FireworksTest, FireworksWithoutEffectsLogAndStop) {
     LoadScreen();
     FindAny("Feuerwerk")->GetComponent<Feuerwerk>()->Feuerwerke.clear();
     LogCapture log;
-    engine->services.startScript = "feuer";
+    engine->Get<StoryLaunch>().startScript = "feuer";
     engine->Step(kFrame);
     Run(1);
     EXPECT_TRUE(log.Contains("have no effects"));
@@ -199,8 +199,7 @@ TEST_F(SimpleElementsTest, PlainTextLoadLevelWithoutAFaderLoadsAtOnce) {
 TEST_F(SimpleElementsTest, PicturePlaceholderReservesItsLines) {
     for (int lines : {0, 3}) {
         SCOPED_TRACE(lines);
-        TearDown();
-        SetUp();
+        Restart();
         WriteTemplate("bild", R"({"name": "bild", "rect": {"size": [600, 60]}, "components": [{"type": "Text", "text": "Platz"},
             {"type": "bildanzeiger", "AnzahlZeilen": )" + std::to_string(lines) + "}]}");
         WriteScript("bild", OneElement("bild"));
@@ -226,8 +225,7 @@ TEST_F(SimpleElementsTest, HowTheSmallElementsAskForTheNextLine) {
                           {"messenger", "VersteckeMich.NaechsteZeile", 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
-        TearDown();
-        SetUp();
+        Restart();
         WriteTemplate("versteck", R"({"name": "versteck", "components": [{"type": "Text"}, {"type": "VersteckeMich"}]})");
         WriteTemplate("aufnahmetext", R"({"name": "aufnahmetext", "components": [{"type": "Text"}, {"type": "aufnahme"}]})");
         WriteTemplate("atmo", R"({"name": "atmo", "components": [{"type": "Text"}, {"type": "atmotext"}]})");
@@ -325,7 +323,7 @@ TEST_F(SimpleElementsTest, AmbienceTextStartsThePlaceAmbience) {
     LoadScreen();
     Find("Spielfeld")->GetComponent<SpielFeldAnim>()->AtmoCafe = Clip("cafe");
     Game()->myChoices = "|cafe|";
-    engine->services.startScript = "atmo";
+    engine->Get<StoryLaunch>().startScript = "atmo";
     engine->Step(kFrame);
     ASSERT_TRUE(CallByName(*Element("Element"), "atmotext.PlayMyAudio"));
     auto* source = Find("Spielfeld")->GetComponent<AudioSource>();
@@ -410,4 +408,4 @@ TEST_F(EndScreenTest, TestimonialsSoundAndHiding) {
 }
 
 } // namespace
-} // namespace kap::stage
+} // namespace kap::test

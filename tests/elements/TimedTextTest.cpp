@@ -6,7 +6,7 @@
 
 #include "ElementStage.h"
 
-namespace kap::stage {
+namespace kap::test {
 namespace {
 
 class TimedTextTest : public ElementStage {
@@ -22,8 +22,7 @@ protected:
                               {{"Typ", "standard"}, {"Text", "Danach"}, {"Folgetext", "3"}},
                               {{"Typ", "tafelbild"}}});
         Start("timed");
-        element = Element(text);
-        ASSERT_NE(element, nullptr);
+        element = Require(Element(text), "the timed line was not placed");
     }
     std::string Shown() const { return element->GetComponent<Text>()->GetText(); }
     bool NextLineShown() const { return Element("Danach") != nullptr; }
@@ -65,8 +64,7 @@ TEST_F(TimedTextTest, PieceShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         StartTimed(c.text);
         EXPECT_EQ(Shown(), c.afterEachPiece[0]);
         for (std::size_t i = 1; i < c.afterEachPiece.size(); ++i) {
@@ -106,8 +104,7 @@ protected:
                             {{"Typ", "standard"}, {"Text", "Danach"}, {"Folgetext", "3"}},
                             {{"Typ", "tafelbild"}}});
         Start("uhr");
-        element = Element("Kurz nach drei");
-        ASSERT_NE(element, nullptr);
+        element = Require(Element("Kurz nach drei"), "the clock line was not placed");
         clockBehaviour = element->GetComponent<zeit>();
     }
     float Angle(const char* hand) const { return element->FindPath(hand)->localEulerAngles.z; }
@@ -202,4 +199,4 @@ TEST_F(ClockTest, ClockWithoutHandsLogsAndRuns) {
 }
 
 } // namespace
-} // namespace kap::stage
+} // namespace kap::test

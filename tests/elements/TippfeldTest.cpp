@@ -22,11 +22,10 @@ protected:
                                    {{"Typ", "tafelbild"}},
                                });
         Start("woerter");
-        element = Element("NAME");
-        ASSERT_NE(element, nullptr);
-        field = element->GetComponent<Tippfeld>();
-        ASSERT_NE(field, nullptr);
-        input = element->FindChild("Feld")->GetComponent<InputField>();
+        element = Require(Element("NAME"), "the typing line was not placed");
+        field = Require(element->GetComponent<Tippfeld>(), "the typing element has no Tippfeld");
+        input = Require(Require(element->FindChild("Feld"), "no \"Feld\"")->GetComponent<InputField>(),
+                        "\"Feld\" has no InputField");
     }
     Object* element = nullptr;
     Tippfeld* field = nullptr;

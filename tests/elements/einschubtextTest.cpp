@@ -26,10 +26,8 @@ protected:
                                          {{"Typ", "tafelbild"}},
                                      });
         Start("einschub_test");
-        element = Element(text);
-        ASSERT_NE(element, nullptr);
-        insert = element->GetComponent<einschubtext>();
-        ASSERT_NE(insert, nullptr);
+        element = Require(Element(text), "the insert line was not placed");
+        insert = Require(element->GetComponent<einschubtext>(), "the insert element has no einschubtext");
         label = element->GetComponent<Text>();
     }
     Object* element = nullptr;

@@ -22,13 +22,10 @@ protected:
                                        {{"Typ", "tafelbild"}},
                                    });
         Start("weiter_test");
-        element = Element(text);
-        ASSERT_NE(element, nullptr);
-        weiter = element->GetComponent<weitertext>();
-        ASSERT_NE(weiter, nullptr);
+        element = Require(Element(text), "the continue line was not placed");
+        weiter = Require(element->GetComponent<weitertext>(), "the continue element has no weitertext");
         label = element->GetComponent<Text>();
-        button = element->FindChild("weiterbutton");
-        ASSERT_NE(button, nullptr);
+        button = Require(element->FindChild("weiterbutton"), "the continue element has no \"weiterbutton\"");
     }
     bool SecondLineShown() const { return Element("Zweite Zeile") != nullptr; }
 

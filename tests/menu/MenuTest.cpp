@@ -31,6 +31,7 @@
 #include "story/Content_Script.h"
 #include "support/TempFolder.h"
 #include "story/GameSystem.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,19 +68,11 @@ using Seed = std::map<std::string, Value>;
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        dataDir = fs::temp_directory_path() / ("kapitel-menu-" + name);
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = folder.Path();
     }
     void TearDown() override {
         driver.reset();
         app.reset();
-        fs::remove_all(dataDir);
     }
 
     // Writes keys into the settings store before the app opens it.
@@ -109,10 +102,12 @@ protected:
         return fs::exists(dataDir / std::to_string(slot) / fileName);
     }
 
+    // lang "" starts without --lang.
     void StartApp(const std::string& lang = "de", const std::string& screen = "") {
         AppOptions o;
         o.dataDir = dataDir.string();
-        o.lang = lang;
+        if (!lang.empty())
+            o.lang = lang;
         o.screen = screen;
         o.headless = true;
         o.seed = 7;
@@ -136,8 +131,12 @@ protected:
             throw std::runtime_error("no object " + name);
         return *o;
     }
+    // A reader taps once the object can be reached (the screen's fade-in is over, a panel has
+    // slid in).
     void Tap(const std::string& name) {
         std::string why;
+        for (int frame = 0; frame < 5 * 60 && !driver->Tappable(name, &why); ++frame)
+            driver->Step();
         ASSERT_TRUE(driver->Tap(name, &why)) << why;
     }
     // Reloads the menu, as a return from the story does.
@@ -168,6 +167,7 @@ protected:
         return out;
     }
 
+    test::TempFolder folder;
     fs::path dataDir;
     std::unique_ptr<App> app;
     std::unique_ptr<HeadlessDriver> driver;
@@ -288,7 +288,7 @@ TEST_F(MenuTest, ANewSlotIsResetDatedAndOpensThePrologueInTheCurrentLanguage) {
         seed.erase("spielstand2zeit");
         SeedReturningReader(language, seed);
         WriteUserFile(2, "ufo.png");
-        StartApp();
+        StartApp("");  // the stored language
         EXPECT_EQ(RichText::StripTags(Label("Spielstand2")), language == "EN" ? "New Game" : "Neues Spiel");
         EXPECT_FALSE(Get("Reset2").ActiveSelf());
 
@@ -750,6 +750,7 @@ TEST_F(MenuTest, TheSoundSwitchTwiceReportsOffThenOn) {
     Image* icon = Get("Ton").GetComponent<Image>();
     EXPECT_EQ(icon->sprite.name, "menu/sound_on");
 
+    Tap("OptionenKnopf");
     Tap("Ton");
     EXPECT_EQ(GS()->SoundAbspielen, 0);
     EXPECT_EQ(Store().GetInt("SoundAbspielen", 1), 0);
@@ -777,6 +778,37 @@ TEST_F(MenuTest, SoundStaysOffAcrossAStart) {
     EXPECT_FLOAT_EQ(E().services.audio->ListenerVolume(), 0);
 }
 
+// --lang on a data folder that has a language already: the run plays in the language asked for
+// and keeps it, as the menu's switch would; a later start without --lang keeps the stored one.
+TEST_F(MenuTest, TheLangOptionSwitchesTheStoredLanguageAndKeepsIt) {
+    struct Case {
+        const char* stored;
+        const char* lang;
+        const char* expected;
+        const char* newGame;
+    };
+    const Case cases[] = {
+        {"", "en", "EN", "<size=50>New Game</size>"},
+        {"EN", "de", "", "<size=50>Neues Spiel</size>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.stored + "\", --lang " + c.lang);
+        TearDown();
+        SetUp();
+        SeedReturningReader(c.stored);
+        StartApp(c.lang);
+        ASSERT_NE(GS(), nullptr);
+        EXPECT_EQ(GS()->MyLanguage, c.expected);
+        EXPECT_EQ(Label("Spielstand2"), c.newGame);
+        EXPECT_EQ(Store().GetString("Language", "nope"), c.expected);
+
+        driver.reset();
+        app.reset();
+        StartApp("");
+        EXPECT_EQ(GS()->MyLanguage, c.expected) << "without --lang the stored language holds";
+    }
+}
+
 TEST_F(MenuTest, TheLanguageSwitchStoresItReportsItAndShowsTheMenuAgainInTheNewLanguage) {
     SeedReturningReader("", {{"spielstand1zeit", "01.02.2024 10:00"}});
     StartApp();
@@ -784,6 +816,7 @@ TEST_F(MenuTest, TheLanguageSwitchStoresItReportsItAndShowsTheMenuAgainInTheNewL
     EXPECT_EQ(Label("Spielstand2"), "<size=50>Neues Spiel</size>");
     GS()->myNextCSV = "Kapitel04";
 
+    Tap("OptionenKnopf");
     Tap("Sprache");
     driver->Step(2);
     EXPECT_EQ(Store().GetString("Language"), "EN");
@@ -803,6 +836,7 @@ TEST_F(MenuTest, TheLanguageSwitchStoresItReportsItAndShowsTheMenuAgainInTheNewL
     EXPECT_EQ(GS()->MyLanguage, "EN");
     OpenMenu();
 
+    Tap("OptionenKnopf");
     Tap("Sprache");
     driver->Step(2);
     EXPECT_EQ(Store().GetString("Language"), "");

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace kap::stage {
+namespace kap::test {
 namespace {
 
 // A screen capture double that records what was asked of it.
@@ -40,17 +40,15 @@ protected:
     void OpenFader(const std::string& faderFields = "", bool withImage = true, bool withGameSystem = false) {
         WriteScene("Fade", FaderScreen(faderFields, withImage, withGameSystem));
         Open("Fade");
-        screen = engine->Find("FadeScreen");
-        ASSERT_NE(screen, nullptr);
-        fader = screen->GetComponent<FaderScript>();
+        screen = Require(engine->Find("FadeScreen"), "no \"FadeScreen\"");
+        fader = Require(screen->GetComponent<FaderScript>(), "no FaderScript on \"FadeScreen\"");
         image = screen->GetComponent<Image>();
     }
     // Opens the screen and lets its start fades finish.
     void OpenSettled(const std::string& faderFields = "") {
         OpenFader(faderFields);
         Run(3);
-        ASSERT_FALSE(fader->fadeMe);
-        ASSERT_FALSE(fader->fadeAudioMe);
+        Require(!fader->fadeMe && !fader->fadeAudioMe, "the start fades do not end");
     }
     float Listener() const { return audio.ListenerVolume(); }
     bool Left() const { return engine->ActiveSceneName() != "Fade"; }
@@ -114,8 +112,7 @@ TEST_F(FaderTest, FadeAndLoadFadesToBlackWhileTheSoundGoesThenLoads) {
 TEST_F(FaderTest, AFadeOutRunsItsFullCourseAtAnyFrameRate) {
     for (float frame : {1.0f / 120, 1.0f / 30, 0.1f, 0.5f, 1.0f, 3.0f}) {
         SCOPED_TRACE(frame);
-        TearDown();
-        SetUp();
+        Restart();
         OpenSettled();
         // A target that is not there keeps the fader alive to look at once the load was tried.
         LogCapture log;
@@ -341,4 +338,4 @@ TEST_F(FaderTest, ScreenshotNamesStayInTheDataFolder) {
 }
 
 } // namespace
-} // namespace kap::stage
+} // namespace kap::test

@@ -9,7 +9,7 @@
 #include "PresentationStage.h"
 #include "story/StoryElements.h"
 
-namespace kap::stage {
+namespace kap::test {
 namespace {
 
 // A screen with the kept objects and a story column; `marker` names the screen's own object.
@@ -196,8 +196,7 @@ TEST_F(KeepAliveTest, ThePrologueExitChoosesANewGameOrTheMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         // Slot 2: the keys of slot 1 must not matter.
         store->SetString("STUDIONAME1", "Anderes");
         if (c.muse)
@@ -241,4 +240,4 @@ TEST_F(KeepAliveTest, KeepGameSystemAliveLeavesALiveContentAreaAlone) {
 }
 
 } // namespace
-} // namespace kap::stage
+} // namespace kap::test

@@ -1,7 +1,9 @@
 // The interpreter's creation, restart, dispatch, continuation rules, branching and script errors.
 #include "story/StoryScreen.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 namespace kap {
 namespace {
@@ -31,8 +33,7 @@ TEST_F(ContentScriptTest, StartLineRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         for (const char* s : {"Kapitel01", "Kapitel02", "Kapitel04", "Kapitel05", "ErgebnisDieb"})
             WriteScript(s, NumberedLines(260));
         Open(c.script, [&] {
@@ -40,8 +41,8 @@ TEST_F(ContentScriptTest, StartLineRules) {
                 store->SetInt("myZeile1", c.storedLine);
             if (c.prototypeFlag)
                 store->SetInt("prototype-1", 1);
-            engine->services.startScript = c.startScript;
-            engine->services.startLine = c.startLine;
+            engine->Get<StoryLaunch>().startScript = c.startScript;
+            engine->Get<StoryLaunch>().startLine = c.startLine;
         });
         ASSERT_FALSE(Elements().empty());
         EXPECT_EQ(Elements().front(), c.firstElement);
@@ -51,8 +52,8 @@ TEST_F(ContentScriptTest, StartLineRules) {
             EXPECT_EQ(store->GetInt("myZeile1"), 249);
         }
         // The overrides are used once.
-        EXPECT_TRUE(engine->services.startScript.empty());
-        EXPECT_EQ(engine->services.startLine, 0);
+        EXPECT_TRUE(engine->Get<StoryLaunch>().startScript.empty());
+        EXPECT_EQ(engine->Get<StoryLaunch>().startLine, 0);
     }
 }
 
@@ -69,13 +70,11 @@ TEST_F(ContentScriptTest, Kapitel05BlinksOnlyOnItsBlackoutResumeLines) {
         int line;
         bool blinks;
     };
-    const Case cases[] = {{"Kapitel05", 1, true},    {"Kapitel05", 124, true}, {"Kapitel05", 125, false},
-                          {"Kapitel05", 299, false}, {"Kapitel05", 300, true}, {"Kapitel05", 416, true},
-                          {"Kapitel05", 417, false}, {"Kapitel04", 1, false}};
+    // Which lines are dark is tested in StoryDesignTest; here, that the screen blinks on them.
+    const Case cases[] = {{"Kapitel05", 300, true}, {"Kapitel05", 417, false}, {"Kapitel04", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " line " + std::to_string(c.line));
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript(c.script, NumberedLines(420));
         Open(c.script, [&] { store->SetInt("myZeile1", c.line); });
         ASSERT_EQ(Elements().front(), "L" + std::to_string(c.line));
@@ -179,23 +178,14 @@ TEST_F(ContentScriptTest, BranchByKeywords) {
         {"plain substring: mond held in halbmond", "|halbmond|",
          {{"Variable1", "mond"}, {"Variable2", "z"}, {"Variable3", "z"}, {"Folgetext1", "15"}},
          15},
+        // The exits' overrides are tested in StoryDesignTest; one of them on the screen.
         {"beenden held leads to 651", "|a|beenden|",
          {{"Variable1", "a"}, {"Variable2", "b"}, {"Variable3", "einreichen"}, {"Folgetext1", "10"}},
          651},
-        {"Variable2 beenden leads to 651", "|a|",
-         {{"Variable1", "a"}, {"Variable2", "beenden"}, {"Variable3", "c"}, {"Folgetext1", "10"}},
-         651},
-        {"einreichen held leads to 642", "|einreichen|",
-         {{"Variable1", "a"}, {"Variable2", "b"}, {"Variable3", "c"}, {"Folgetext1", "10"}},
-         642},
-        {"Variable3 einreichen leads to 642", "|a|",
-         {{"Variable1", "a"}, {"Variable2", "b"}, {"Variable3", "einreichen"}, {"Folgetext1", "10"}},
-         642},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(700);
         lines[0] = c.line;
         lines[0]["Typ"] = "verzweigung";
@@ -209,8 +199,7 @@ TEST_F(ContentScriptTest, BranchByKeywords) {
 TEST_F(ContentScriptTest, TimeBranchAtTheLimit) {
     for (int time : {0, 240, 241}) {
         SCOPED_TRACE(time);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(10);
         lines[0] = {{"Typ", "timing"}, {"Folgetext1", "4"}, {"Folgetext2", "7"}};
         WriteScript("Kapitel02", lines);
@@ -341,8 +330,7 @@ TEST_F(ContentScriptTest, LeavingTheScreen) {
                           {"hauptmenu", "", "0_Menu", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typ);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(3);
         lines[0] = {{"Typ", c.typ}, {"Text", c.text}, {"Folgetext", "2"}};
         WriteScript("Kapitel04", lines);
@@ -358,8 +346,7 @@ TEST_F(ContentScriptTest, LeavingTheScreen) {
 TEST_F(ContentScriptTest, MessengerStaysAsItsTemplateMadeIt) {
     for (bool templateActive : {false, true}) {
         SCOPED_TRACE(templateActive);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(3);
         lines[0] = {{"Typ", "messenger"}, {"Text", "Hallo?"}, {"Folgetext", "2"}};
         WriteScript("Kapitel02", lines);
@@ -412,8 +399,7 @@ TEST_F(ContentScriptTest, PlacedElementsAreNamedStyledAndActivated) {
 TEST_F(ContentScriptTest, TonCellGivesTheElementItsSoundWhileSoundIsOn) {
     for (int sound : {1, 0}) {
         SCOPED_TRACE(sound);
-        TearDown();
-        SetUp();
+        Restart();
         auto lines = NumberedLines(3);
         lines[0]["Ton"] = "klick";
         WriteScript("Kapitel02", lines);
@@ -461,8 +447,7 @@ TEST_F(ContentScriptTest, ScriptErrorsAreLoggedAndStopTheStory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         WriteRaw("Kapitel02", c.script);
         LogCapture log;
         Open("Kapitel02");

@@ -8,6 +8,7 @@
 #include "engine/store/SettingsStore.h"
 #include "story/StoryClasses.h"
 #include "engine/ui/Button.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,16 +26,12 @@ class GameSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterStoryClasses();
-        dir = fs::temp_directory_path() /
-              (std::string("kapitel-gamesystem-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = folder.Path();
         Reopen("de");
     }
     void TearDown() override {
         engine.reset();
         store.reset();
-        fs::remove_all(dir);
     }
     // A fresh program start on a device with this language.
     void Reopen(const std::string& deviceLanguage) {
@@ -57,6 +54,7 @@ protected:
         gs = &o.AddComponent<GameSystem>();
         o.SetActive(true);
     }
+    test::TempFolder folder;
     fs::path dir;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<LocalPlatform> platform;

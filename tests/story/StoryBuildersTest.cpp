@@ -37,8 +37,7 @@ TEST_F(StoryBuildersTest, GapTextPutsTheReadersWordsInCapitalsAndItalics) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel04", With({{"Typ", "lueckentext"}, {"Text", c.text}, {"Folgetext", "2"}}));
         for (auto& [key, word] : c.words)
             store->SetString(key + "2", word);
@@ -76,8 +75,7 @@ TEST_F(StoryBuildersTest, InsertTextMarkers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel01", With({{"Typ", "einschub"}, {"Text", c.text}, {"Einschub", c.einschub},
                                       {"Prefabname", "Normal"}, {"Folgetext", "2"}}));
         Open("Kapitel01");
@@ -118,8 +116,7 @@ TEST_F(StoryBuildersTest, ContinueTextEndEntries) {
                           {"The End?", std::string(9, '\n'), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel05", With({{"Typ", "weiter"}, {"Text", c.text}, {"Einschub", "so"},
                                       {"Prefabname", "Normal"}, {"Folgetext", "2"}}));
         Open("Kapitel05", [&] { store->SetInt("myZeile1", 1); });
@@ -182,8 +179,7 @@ TEST_F(StoryBuildersTest, DecisionFillsBothAnswers) {
 TEST_F(StoryBuildersTest, AnswerEchoAndKeineAntwort) {
     for (bool echo : {true, false}) {
         SCOPED_TRACE(echo);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel02", With({{"Typ", "entscheidung"}, {"Text", "Frage"}, {"Entscheidung1", "Ja"},
                                       {"Entscheidung2", "Nein"}, {"Folgetext1", "4"}, {"Folgetext2", "6"},
                                       {"Einschub", echo ? "" : "keineantwort"}, {"Weiter", "pause"}}));
@@ -275,8 +271,7 @@ TEST_F(StoryBuildersTest, ChoiceDependentTextFallsBackToTheFirstAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         Line line = c.cells;
         line["Typ"] = "auswahl";
         line["Text"] = "Du nimmst  <wert>.";
@@ -302,8 +297,7 @@ TEST_F(StoryBuildersTest, SubstitutionTextUsesTheTypedWords) {
 TEST_F(StoryBuildersTest, TypingFieldGetsItsWordBeforeItWakes) {
     for (bool templateActive : {false, true}) {
         SCOPED_TRACE(templateActive);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel04", With({{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "9"}}));
         auto templ = engine->resources.LoadTemplate("UI/tippfeld");
         templ->SetActive(templateActive);
@@ -329,8 +323,7 @@ TEST_F(StoryBuildersTest, GameSavingElementGetsTheBranchResult) {
     };
     for (const Case& c : {Case{"|b|", 20}, Case{"", 10}, Case{"|einreichen|", 642}}) {
         SCOPED_TRACE(c.choices);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel05", With({{"Typ", "gamespeichern"}, {"Text", "Speichern"}, {"Variable1", "a"},
                                       {"Variable2", "b"}, {"Variable3", "c"}, {"Folgetext1", "10"},
                                       {"Folgetext2", "20"}, {"Folgetext", "3"}}));
@@ -350,8 +343,7 @@ TEST_F(StoryBuildersTest, Kapitel03RemovesTheThemeKeywords) {
     EXPECT_FALSE(gs->HasItem("ananas"));
     EXPECT_TRUE(gs->HasItem("space"));  // mond counts for the shooter
 
-    TearDown();
-    SetUp();
+    Restart();
     WriteScript("Kapitel03", lines);
     Open("Kapitel03", [&] {
         gs->myChoices = "|pizza|";

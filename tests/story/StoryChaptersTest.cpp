@@ -2,6 +2,8 @@
 // the ending selection.
 #include "story/StoryScreen.h"
 
+#include "engine/audio/AudioSource.h"
+
 namespace kap {
 namespace {
 
@@ -31,8 +33,7 @@ TEST_F(StoryChaptersTest, ChapterTitleRecordsTheChaptersReached) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " -> " + std::to_string(c.follow));
-        TearDown();
-        SetUp();
+        Restart();
         for (int ch = 0; ch <= 5; ++ch)
             store->SetInt("bereitsgespielt-1-" + std::to_string(ch), 1 - c.flags[static_cast<std::size_t>(ch)]);
         // The line stands at 500 and is resumed there; nothing else writes the resume line.
@@ -68,8 +69,7 @@ TEST_F(StoryChaptersTest, ChapterTitleShowsItsTextAnimationSoundAndProgress) {
                           {"kapitel", "EN", "Chapter 3: Result", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typ) + " " + c.language);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel03", With({{"Typ", c.typ}, {"Text", "Kapitel 3: Ergebnis"},
                                       {"Text_EN", "Kapitel 3: Ergebnis"}, {"Folgetext", "2"}}));
         store->SetString("Language", c.language);
@@ -136,8 +136,7 @@ TEST_F(StoryChaptersTest, ResultTitleMarksTheThief) {
                           {"", "Die Muse", "The Muse", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + std::string(" ") + c.language);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("ErgebnisEins", With({{"Typ", "kapitelergebnis"}, {"Text", c.text}, {"Text_EN", c.textEn},
                                          {"Folgetext", "3"}}));
         store->SetString("Language", c.language);
@@ -154,8 +153,7 @@ TEST_F(StoryChaptersTest, ResultTitleMarksTheThief) {
 TEST_F(StoryChaptersTest, ChapterEndShowsThePanelAndTheNextChapterFollows) {
     for (const char* language : {"", "EN"}) {
         SCOPED_TRACE(language);
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript("Kapitel01", With({{"Typ", "kapitelende"}, {"Text", "Kapitel02"}, {"Text_EN", "Kapitel02"},
                                       {"Weiter", "Ende von Kapitel 1"}, {"Einschub", "Gut gemacht"},
                                       {"Einschub_EN", "Well done"}}));
@@ -190,12 +188,11 @@ TEST_F(StoryChaptersTest, ResumedScriptShowsItsNameAsTitle) {
         const char* title;
     };
     const Case cases[] = {{"Kapitel03", "", 5, "Kapitel 3"},  {"Kapitel03", "EN", 5, "Chapter 3"},
-                          {"Kapitel00", "", 5, "Prolog"},     {"Kapitel00", "EN", 5, "Intro"},
+                          {"Kapitel00", "", 5, "Prolog"},     {"Kapitel00", "EN", 5, "Prologue"},
                           {"Kapitel03", "", 1, "unberührt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.language + " " + std::to_string(c.line));
-        TearDown();
-        SetUp();
+        Restart();
         WriteScript(c.script, NumberedLines(8));
         store->SetString("Language", c.language);
         Open(c.script, [&] {
@@ -225,63 +222,24 @@ TEST_F(StoryChaptersTest, NewChapterOnAFreshScreen) {
     EXPECT_EQ(On<FakeFader>("FadeScreen").loads, std::vector<std::string>{"Interpreter"});
 }
 
-TEST_F(StoryChaptersTest, StoryVariantSelection) {
-    struct Case {
-        const char* choices;
-        int expected;
-    };
-    const Case cases[] = {{"|angriff|ananas|pizza|", 257}, {"|angriff|ananas|", 257}, {"|angriff|pizza|", 258},
-                          {"|angriff|", 256},              {"|ananas|pizza|", 272},   {"|pizza|", 273},
-                          {"", 271},                       {"|gegenangriffe|", 256}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.choices);
-        TearDown();
-        SetUp();
-        WriteScript("Kapitel04", With({{"Typ", "ZeigeDieStory"}}, 280));
-        Open("Kapitel04", [&] { gs->myChoices = c.choices; });
-        EXPECT_EQ(Elements(), std::vector<std::string>{"L" + std::to_string(c.expected)});
-    }
-}
+// The variant and ending tables themselves are tested in StoryDesignTest; here, that their lines
+// go on at the line the tables choose.
+TEST_F(StoryChaptersTest, VariantAndEndingLinesGoOnWhereTheTablesSay) {
+    WriteScript("Kapitel04", With({{"Typ", "ZeigeDieStory"}}, 280));
+    Open("Kapitel04", [&] { gs->myChoices = "|angriff|pizza|"; });
+    EXPECT_EQ(Elements(), std::vector<std::string>{"L258"});
 
-TEST_F(StoryChaptersTest, EndingSelection) {
-    struct Case {
-        int time;
-        const char* choices;
-        int expected;
-    };
-    const Case cases[] = {
-        // Over the time limit.
-        {241, "", 651},
-        {241, "|einreichen|space|geld|", 639},
-        {241, "|einreichen|space|geld|beenden|", 651},
-        {241, "|einreichen|space|story|", 642},
-        {241, "|einreichen|baum|geld|", 645},
-        {241, "|einreichen|baum|story|", 648},
-        {241, "|einreichen|baum|", 651},
-        // Within it.
-        {240, "|einreichen|space|geld|", 651},
-        {240, "|cooleidee|", 677},
-        {240, "|cooleidee|ignorieren|vorahnung|endezeichnen|", 680},
-        {240, "|cooleidee|ignorieren|okay|wiebitte|", 680},
-        {240, "|cooleidee|ignorieren|okay|", 677},
-        {240, "|prototyp|space|geld|", 662},
-        {240, "|prototyp|space|story|", 665},
-        {240, "|prototyp|baum|geld|", 668},
-        {240, "|prototyp|baum|story|", 671},
-        {0, "|prototyp|", 651},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.time) + " " + c.choices);
-        TearDown();
-        SetUp();
+    for (int time : {240, 241}) {
+        SCOPED_TRACE(time);
+        Restart();
         WriteScript("Kapitel05", With({{"Typ", "BeendeDasSpiel"}}, 690));
         LogCapture log;
         Open("Kapitel05", [&] {
-            gs->MeineZeit = c.time;
-            gs->myChoices = c.choices;
+            gs->MeineZeit = time;
+            gs->myChoices = "|einreichen|prototyp|space|geld|";
         });
-        EXPECT_EQ(Elements(), std::vector<std::string>{"L" + std::to_string(c.expected)});
-        EXPECT_TRUE(log.Contains(c.time > 240 ? "drüber" : "drunter"));
+        EXPECT_EQ(Elements(), std::vector<std::string>{time > 240 ? "L639" : "L662"});
+        EXPECT_TRUE(log.Contains(time > 240 ? "drüber" : "drunter"));
     }
 }
 

@@ -1,138 +1,43 @@
 #pragma once
-// A headless story screen for the interpreter's tests: the engine with a settings store on a temp
-// file, recording analytics, a "GameSystem" kept across screens, and the story screen's objects
-// ("Content" with Content_Script, Content_Config and Blackout; "Spielfeld", "Kapitel-Titel",
-// "Knoepfe" with "Button1", "Button2" and "Zufall", the arrow and the panels) built from JSON, with
-// test doubles for the elements. Scripts are written inline into a temp content folder that is
-// searched before tests/fixtures/story (the element templates under ui/).
+// The interpreter's tests play on the story stage (tests/support/StoryStage.h) with a story screen
+// of doubles: "Content" with Content_Script, Content_Config and Blackout; "Spielfeld",
+// "Kapitel-Titel", "Knoepfe" with "Button1", "Button2" and "Zufall", the arrow and the panels,
+// each element and panel a test double (tests/story/StoryDoubles.h). The element templates come
+// from tests/fixtures/story/ui.
 
-#include "engine/EngineSetup.h"
 #include "engine/anim/AnimClasses.h"
 #include "engine/anim/Animation.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/WavWriter.h"
-#include "engine/audio/NullAudioDevice.h"
-#include "engine/content/SceneLoader.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/RecordingAnalytics.h"
-#include "engine/scene/Engine.h"
-#include "engine/store/SettingsStore.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "story/Blackout.h"
 #include "story/Content_Config.h"
-#include "story/Content_Script.h"
-#include "story/GameSystem.h"
-#include "story/StoryClasses.h"
 #include "story/StoryDoubles.h"
+#include "support/StoryStage.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace kap {
 
-// One script line: column name to cell text; absent columns are written empty.
-using Line = std::map<std::string, std::string>;
+using test::Line;
+using test::NumberedLines;
 
-inline const std::vector<std::string>& ScriptColumns() {
-    static const std::vector<std::string> columns = {
-        "Typ", "Text", "Text_EN", "Folgetext", "Folgetext1", "Folgetext2", "Folgetext3", "Variable1", "Variable2",
-        "Variable3", "Variable4", "Antwort1", "Antwort1_EN", "Antwort2", "Antwort2_EN", "Antwort3", "Antwort3_EN",
-        "Antwort4", "Antwort4_EN", "Entscheidung1", "Entscheidung1_EN", "Entscheidung2", "Entscheidung2_EN",
-        "Sound1", "Sound2", "Einschub", "Einschub_EN", "Weiter", "Ton", "Verzoegerung", "Prefabname"};
-    return columns;
-}
-
-// Lines 1..count of plain texts "L1", "L2", ... each followed by the next.
-inline std::vector<Line> NumberedLines(int count) {
-    std::vector<Line> lines;
-    for (int k = 1; k <= count; ++k)
-        lines.push_back({{"Typ", "standard"}, {"Text", "L" + std::to_string(k)}, {"Text_EN", "E" + std::to_string(k)},
-                         {"Folgetext", std::to_string(k + 1)}});
-    return lines;
-}
-
-class StoryScreenTest : public ::testing::Test {
+class StoryScreenTest : public test::StoryStage {
 protected:
+    StoryScreenTest()
+        : StoryStage({.screen = ScreenJson(),
+                      .contentFolders = {std::filesystem::path(KAPITEL_TEST_FIXTURES) / "story"},
+                      .registerClasses = [] {
+                          RegisterAnimClasses();
+                          RegisterStoryDoubles();
+                      }}) {}
+
     void SetUp() override {
-        RegisterStoryClasses();
-        RegisterAnimClasses();
-        RegisterStoryDoubles();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        dir = std::filesystem::temp_directory_path() / ("kapitel-story-" + name);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "csv");
-        std::filesystem::create_directories(dir / "ui");
-        // The sounds the fixture templates name, made here so the repository holds text only:
-        // a short click and a two-second tone.
-        WriteTone(dir / "fx" / "klick.wav", 8000 / 100);
-        WriteTone(dir / "fx" / "lang.wav", 8000);
-        store = SettingsStore::Open(dir / "settings.sqlite3");
-        store->SetString("Language", "");
-        store->Save();
-        engine = std::make_unique<Engine>();
-        InstallEngineSystems(*engine);
-        engine->services.store = store.get();
-        engine->services.analytics = &analytics;
-        engine->services.audio = &audio;
-        engine->services.dataDir = (dir / "data").string();
-        engine->resources.SetContentFolders({dir, std::filesystem::path(KAPITEL_TEST_FIXTURES) / "story"});
-    }
-
-    static void WriteTone(const std::filesystem::path& path, int frames) {
-        auto clip = AudioClip::Create(path.stem().string(), frames, 1, 8000);
-        std::vector<float> samples(static_cast<std::size_t>(frames));
-        for (int i = 0; i < frames; ++i)
-            samples[static_cast<std::size_t>(i)] = 0.25f * std::sin(static_cast<float>(i) * 0.35f);
-        clip->SetData(samples, 0);
-        WriteWav(*clip, path);
-    }
-
-    void TearDown() override {
-        engine.reset();
-        store.reset();
-        std::filesystem::remove_all(dir);
-    }
-
-    // Writes "CSV/" + name with the full column header.
-    void WriteScript(const std::string& name, const std::vector<Line>& lines) {
-        std::string text;
-        const auto& columns = ScriptColumns();
-        for (std::size_t j = 0; j < columns.size(); ++j)
-            text += (j ? ";" : "") + columns[j];
-        text += "\n";
-        for (const Line& line : lines) {
-            for (std::size_t j = 0; j < columns.size(); ++j) {
-                auto it = line.find(columns[j]);
-                text += (j ? ";" : "") + (it == line.end() ? std::string() : it->second);
-            }
-            text += "\n";
-        }
-        WriteRaw(name, text);
-    }
-    void WriteRaw(const std::string& name, const std::string& text) {
-        std::ofstream(dir / "csv" / (name + ".csv"), std::ios::binary) << text;
-    }
-    // A template of the temp folder, found before the fixtures' one of the same name.
-    void WriteTemplate(const std::string& name, const std::string& json) {
-        auto path = dir / "ui" / (name + ".json");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << json;
+        StoryStage::SetUp();
+        // The sounds the fixture templates name: a short click and a one-second tone.
+        WriteSound("klick", 8000 / 100);
+        WriteSound("lang", 8000);
     }
 
     // Makes the game state and the story screen, lets `before` adjust them, and runs the first
@@ -144,24 +49,16 @@ protected:
         gs = &g.AddComponent<GameSystem>();
         g.SetActive(true);
 
-        Json doc = Json::parse(ScreenJson());
+        Json doc = ParseJson(ScreenJson(), "the story screen");
         doc["objects"][0]["components"][0]["meinCSV"] = script;
-        auto result = SceneLoader::ParseScene(doc, "story-test.json", engine->resources);
-        ASSERT_EQ(result.errors, 0);
-        for (auto& root : result.roots)
-            engine->AddRoot(std::move(root));
+        LoadScreen(doc);
         column = engine->Find("Content");
-        ASSERT_NE(column, nullptr);
-        cs = column->GetComponent<Content_Script>();
+        cs = column ? column->GetComponent<Content_Script>() : nullptr;
+        if (!cs)
+            throw test::StageError("the story screen has no \"Content\" with Content_Script");
         if (before)
             before();
         Step();
-    }
-
-    void Step() { engine->Step(1.0f / 60); }
-    void Run(float seconds) {
-        for (int frames = static_cast<int>(seconds * 60 + 0.5f); frames > 0; --frames)
-            Step();
     }
 
     // The names of the story column's elements, in placing order.
@@ -172,12 +69,6 @@ protected:
                 names.push_back(child->name);
         return names;
     }
-    Object* Element(const std::string& name) const {
-        for (auto& child : column->Children())
-            if (child->name == name)
-                return child.get();
-        return nullptr;
-    }
     Object* LastElement() const { return column->Children().empty() ? nullptr : column->Children().back().get(); }
     static std::string LabelOf(Object* o) {
         Text* t = o ? o->GetComponentInChildren<Text>(IncludeInactive::Yes) : nullptr;
@@ -186,9 +77,9 @@ protected:
     Object* Scene(const std::string& name) const { return engine->FindIncludingInactive(name); }
     template <class T> T& On(const std::string& name) const {
         Object* o = Scene(name);
-        EXPECT_NE(o, nullptr) << name;
         T* t = o ? o->GetComponent<T>() : nullptr;
-        EXPECT_NE(t, nullptr) << name;
+        if (!t)
+            throw test::StageError("no \"" + name + "\" with the component asked for");
         return *t;
     }
     std::string TitleText() const { return On<Text>("Kapitel-Titel").text; }
@@ -232,11 +123,6 @@ protected:
 ]})";
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<SettingsStore> store;
-    RecordingAnalytics analytics;
-    NullAudioDevice audio;
-    std::unique_ptr<Engine> engine;
     GameSystem* gs = nullptr;
     Object* column = nullptr;
     Content_Script* cs = nullptr;

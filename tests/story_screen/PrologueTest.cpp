@@ -26,17 +26,20 @@ protected:
             if (Active("KapitelEnde"))
                 return;
             if (Ready("Button1") && Ready("Button2")) {
-                ASSERT_FALSE(r.answers.empty()) << "more decisions than planned";
+                if (r.answers.empty())
+                    throw ReaderStuck("more decisions than planned");
                 StepFor(0.4);
                 std::string why;
-                ASSERT_TRUE(driver->Tap("Button" + std::to_string(r.answers.front()), &why)) << why;
+                if (!driver->Tap("Button" + std::to_string(r.answers.front()), &why))
+                    throw ReaderStuck(why);
                 r.answers.pop_front();
                 ++r.decisions;
                 StepUntil([&] { return !Active("Button1"); }, 2);
                 continue;
             }
             if (Active("Eingabe")) {
-                ASSERT_FALSE(r.words.empty()) << "more typing fields than planned";
+                if (r.words.empty())
+                    throw ReaderStuck("more typing fields than planned");
                 TypeWord(r.words.front());
                 r.words.pop_front();
                 StepUntil([&] { return !Active("Eingabe"); }, 2);
@@ -56,7 +59,8 @@ protected:
                 if (Ready(name)) {
                     StepFor(0.3);
                     std::string why;
-                    ASSERT_TRUE(driver->Tap(name, &why)) << why;
+                    if (!driver->Tap(name, &why))
+                        throw ReaderStuck(why);
                     StepFor(0.5);
                     tapped = true;
                     break;
@@ -138,6 +142,8 @@ TEST_F(PrologueTest, AnEnglishReaderTakesTheOtherAnswers) {
     Read(r);
     EXPECT_EQ(r.decisions, 6);
     EXPECT_FALSE(log.Contains("script error")) << log.Text();
+    EXPECT_EQ(RichText::StripTags(E().Find("Kapitel-Titel")->GetComponent<Text>()->GetText()), "Prologue")
+        << "the story header names the prologue as the prologue screen and the chapter list do";
     EXPECT_EQ(PanelText("Titel"), "Chapter 0");
     EXPECT_EQ(PanelText("Untertitel"), "The prologue is done. Your adventure as a game designer begins.");
 
@@ -152,6 +158,18 @@ TEST_F(PrologueTest, AnEnglishReaderTakesTheOtherAnswers) {
     EXPECT_NE(transcript.find("Great. I just knocked over my tea."), std::string::npos);
     EXPECT_NE(transcript.find("7:12 a.m."), std::string::npos);
     EXPECT_EQ(transcript.find("Kühlschrank"), std::string::npos) << "German text in the English story";
+}
+
+// A reader who taps the exit again and again cannot reach it once the fade-out covers it, so
+// the fade runs its course and the screen is left; a direct press would restart the fade forever.
+TEST_F(PrologueTest, TheExitTappedEveryHalfSecondLeavesThePrologue) {
+    Start("", "de", "1_Prolog");
+    std::string play = "until Weiter 15\n";
+    for (int i = 0; i < 16; ++i)
+        play += "tap? Weiter\nwait 0.5\n";
+    std::string error;
+    ASSERT_EQ(driver->Play(play, "exit.play", error), HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_EQ(E().ActiveSceneName(), "Interpreter");
 }
 
 } // namespace

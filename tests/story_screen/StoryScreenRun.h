@@ -1,7 +1,9 @@
 #pragma once
 // The real story screen ("Interpreter" from content/, with its templates) run headless on a
 // story script, with a reader who taps, answers and types. Small scripts are written inline
-// into a temporary content folder that holds only csv/; Kapitel00 comes from content/ itself.
+// into the test's own folder (StageFiles of tests/support/StoryStage.h), searched before
+// content/; Kapitel00 comes from content/ itself. A reader who cannot go on (nothing to tap, no
+// decision offered) ends the test with the reason.
 
 #include "app/HeadlessDriver.h"
 #include "engine/platform/Log.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/UiInput.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
+#include "support/StoryStage.h"
 
 #include <gtest/gtest.h>
 
@@ -27,65 +30,36 @@
 
 namespace kap::test {
 
-namespace fs = std::filesystem;
+// What a reader cannot do: the test ends there, with the reason.
+class ReaderStuck : public StageError {
+public:
+    using StageError::StageError;
+};
 
-// One script line: column name to cell; missing columns are empty.
-using Line = std::map<std::string, std::string>;
-
-inline std::string Csv(const std::vector<Line>& lines) {
-    static const std::vector<std::string> columns = {
-        "Typ", "Text", "Text_EN", "Folgetext", "Folgetext1", "Folgetext2", "Folgetext3", "Variable1", "Variable2",
-        "Variable3", "Variable4", "Antwort1", "Antwort1_EN", "Antwort2", "Antwort2_EN", "Entscheidung1",
-        "Entscheidung1_EN", "Entscheidung2", "Entscheidung2_EN", "Sound1", "Sound2", "Einschub", "Einschub_EN",
-        "Weiter", "Ton", "Verzoegerung", "Prefabname"};
-    std::string out;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        out += (i ? ";" : "") + columns[i];
-    out += "\n";
-    for (const Line& line : lines) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            auto it = line.find(columns[i]);
-            out += (i ? ";\"" : "\"") + (it == line.end() ? std::string() : it->second) + "\"";
-        }
-        out += "\n";
-    }
-    return out;
-}
-
-class StoryScreenRun : public ::testing::Test {
+class StoryScreenRun : public ::testing::Test, public StageFiles {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("kapitel-story-screen-") + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "content" / "csv");
-    }
     void TearDown() override {
         driver.reset();
         app.reset();
-        fs::remove_all(dir);
-    }
-
-    void WriteScript(const std::string& name, const std::vector<Line>& lines) {
-        std::ofstream(dir / "content" / "csv" / (name + ".csv")) << Csv(lines);
     }
 
     // Opens the story screen on the script (written before, or one of content/) at line 1.
-    void Start(const std::string& script, const std::string& lang = "de") {
+    void Start(const std::string& script, const std::string& lang = "de", const std::string& screen = "Interpreter") {
         driver.reset();
         app.reset();
         AppOptions o;
-        o.dataDir = (dir / "data").string();
-        o.contentDirs = {(dir / "content").string()};
-        o.screen = "Interpreter";
+        o.dataDir = DataFolder().string();
+        o.contentDirs = {ContentFolder().string()};
+        o.screen = screen;
         o.script = script;
         o.line = 1;
         o.lang = lang;
         o.seed = 7;
         o.headless = true;
-        o.transcript = (dir / "transcript.txt").string();
+        o.transcript = (Folder() / "transcript.txt").string();
         app = std::make_unique<App>(o, AppMode::Headless);
-        ASSERT_TRUE(app->Start());
+        if (!app->Start())
+            throw StageError("the app does not start on \"" + screen + "\" (the log says why)");
         driver = std::make_unique<HeadlessDriver>(*app);
         driver->Step();
     }
@@ -93,7 +67,13 @@ protected:
     Engine& E() { return app->GetEngine(); }
     SettingsStore& Store() { return *E().services.store; }
     GameSystem& Game() { return *GameSystem::Find(E()); }
-    Content_Script& Script() { return *E().Find("Content")->GetComponent<Content_Script>(); }
+    Content_Script& Script() {
+        Object* column = E().Find("Content");
+        Content_Script* script = column ? column->GetComponent<Content_Script>() : nullptr;
+        if (!script)
+            throw StageError("no story column \"Content\" on this screen");
+        return *script;
+    }
 
     // Steps frames until ok() holds; false after that many seconds.
     bool StepUntil(const std::function<bool()>& ok, double seconds) {
@@ -108,26 +88,31 @@ protected:
 
     Object* Active(const std::string& name) { return E().Find(name); }
 
-    // Active and, where it is a button, tappable.
+    // Active, where it is a button interactable, and within a reader's reach (no fade or panel
+    // over it).
     bool Ready(const std::string& name) {
         Object* o = Active(name);
         if (!o)
             return false;
         Button* b = o->GetComponent<Button>();
-        return !b || (b->interactable && b->IsActiveAndEnabled());
+        return (!b || (b->interactable && b->IsActiveAndEnabled())) && driver->Tappable(name);
     }
 
     // Waits until the object is ready and taps it.
     void TapWhenReady(const std::string& name, double seconds = 20) {
-        ASSERT_TRUE(StepUntil([&] { return Ready(name); }, seconds)) << "\"" << name << "\" never became tappable";
+        if (!StepUntil([&] { return Ready(name); }, seconds))
+            throw ReaderStuck("\"" + name + "\" never became tappable");
         std::string why;
-        ASSERT_TRUE(driver->Tap(name, &why)) << why;
+        if (!driver->Tap(name, &why))
+            throw ReaderStuck("\"" + name + "\" cannot be tapped: " + why);
     }
 
     // The texts the story column shows, oldest first, without markup.
     std::vector<std::string> Column() {
         std::vector<std::string> out;
         Object* column = E().Find("Content");
+        if (!column)
+            return out;
         for (auto& child : column->Children()) {
             if (!child->ActiveInHierarchy())
                 continue;
@@ -152,31 +137,34 @@ protected:
 
     // The reader picks answer n (1 or 2) once both answers are offered.
     void Answer(int n) {
-        ASSERT_TRUE(StepUntil([&] { return Ready("Button1") && Ready("Button2"); }, 30)) << "no decision offered";
+        if (!StepUntil([&] { return Ready("Button1") && Ready("Button2"); }, 30))
+            throw ReaderStuck("no decision offered");
         // The answers fade in for a moment; a reader taps once they are there.
         StepFor(0.4);
         std::string why;
-        ASSERT_TRUE(driver->Tap("Button" + std::to_string(n), &why)) << why;
-        ASSERT_TRUE(StepUntil([&] { return !Active("Button1") && !Active("Button2"); }, 3)) << "the answers stay";
+        if (!driver->Tap("Button" + std::to_string(n), &why))
+            throw ReaderStuck("answer " + std::to_string(n) + " cannot be tapped: " + why);
+        if (!StepUntil([&] { return !Active("Button1") && !Active("Button2"); }, 3))
+            throw ReaderStuck("the answers stay after the tap");
     }
 
     // Types a word into the typing field once it has the focus, and sends it.
     void TypeWord(const std::string& word) {
-        ASSERT_TRUE(StepUntil([&] {
-            Object* field = Active("Eingabe");
-            auto* input = field ? field->GetComponent<InputField>() : nullptr;
-            return input && input->IsFocused();
-        }, 30)) << "no focused typing field";
+        if (!StepUntil([&] {
+                Object* field = Active("Eingabe");
+                auto* input = field ? field->GetComponent<InputField>() : nullptr;
+                return input && input->IsFocused();
+            }, 30))
+            throw ReaderStuck("no focused typing field");
         driver->Type(word);
         TapWhenReady("Senden");
     }
 
     std::string Transcript() {
-        std::ifstream in(dir / "transcript.txt");
+        std::ifstream in(Folder() / "transcript.txt");
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path dir;
     std::unique_ptr<App> app;
     std::unique_ptr<HeadlessDriver> driver;
 };

@@ -2,6 +2,7 @@
 // tap, an answer or a typed word does, and what is saved.
 #include "story_screen/StoryScreenRun.h"
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 
 #include <sstream>
@@ -39,6 +40,35 @@ TEST_F(StoryScreenTest, TheContinueButtonCoversItsWordAndTheStoryWaitsForTheTap)
     TapWhenReady("weiterbutton");
     EXPECT_TRUE(WaitFor("Danach.", 3));
     EXPECT_NE(label->GetText().find("<color=#ffffffff>endet.</color>"), std::string::npos) << "the word stays hidden";
+}
+
+// The word is hidden in the text a second after the button shows up over it; a reader who taps
+// sooner must still see the word in the sentence afterwards.
+TEST_F(StoryScreenTest, TheTappedWordStaysInTheSentenceWhenever) {
+    for (double tapAfter : {0.2, 0.6, 0.9, 1.5}) {
+        SCOPED_TRACE("tapped " + std::to_string(tapAfter) + " s after the button shows");
+        WriteScript("Weiter", {
+            // The screen's fade-in is over when the continue text comes.
+            {{"Typ", "standard"}, {"Text", "Vorher."}, {"Verzoegerung", "2"}, {"Folgetext", "2"}},
+            {{"Typ", "weiter"}, {"Text", "Du ziehst den Laptop heran und legst los."}, {"Einschub", "los."},
+             {"Prefabname", "Normal"}, {"Folgetext", "3"}},
+            {{"Typ", "standard"}, {"Text", "Danach."}},
+        });
+        Start("Weiter");
+        ASSERT_TRUE(StepUntil([&] { return Active("weiterbutton") != nullptr; }, 10));
+        StepFor(tapAfter);
+        std::string why;
+        ASSERT_TRUE(driver->Tap("weiterbutton", &why)) << why;
+        EXPECT_TRUE(WaitFor("Danach.", 5));
+        StepFor(2);
+        Text* label = E().Find("Du ziehst den Laptop heran und legst los.")->GetComponentInChildren<Text>();
+        EXPECT_EQ(RichText::StripTags(label->GetText()), "Du ziehst den Laptop heran und legst los.");
+        for (const TextRun& run : RichText::Parse(label->GetText())) {
+            if (run.text.find("los") != std::string::npos) {
+                EXPECT_TRUE(!run.style.color || run.style.color->a > 0) << "the word is hidden: " << label->GetText();
+            }
+        }
+    }
 }
 
 TEST_F(StoryScreenTest, TheChosenAnswerIsEchoedStoredAndFollowed) {
@@ -81,6 +111,94 @@ TEST_F(StoryScreenTest, ATypedWordIsStoredEchoedAndWovenIntoLaterTexts) {
     EXPECT_EQ(Store().GetString("NAME1"), "Ada");
     EXPECT_EQ(Store().GetString("story1"), "Hallo <i>ADA</i>!");
     EXPECT_EQ(Active("Eingabe"), nullptr) << "the typing field stays after sending";
+}
+
+// Return sends the word as the send button does; on an empty field it keeps the focus, so what
+// the reader types next still goes in.
+TEST_F(StoryScreenTest, ReturnSendsTheTypedWord) {
+    WriteScript("Name", {
+        {{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "2"}},
+        {{"Typ", "einfuege"}, {"Text", "<wert> ist da."}, {"Variable1", "NAME"}},
+    });
+    Start("Name");
+    std::string error;
+    ASSERT_EQ(driver->Play("until Eingabe\nwait 3\nkey Return\nwait 1\ntype Ada\nkey Return\n", "name.play", error),
+              HeadlessDriver::PlayResult::Done) << error;
+    EXPECT_TRUE(WaitFor("Ada ist da.", 10));
+    EXPECT_EQ(Column(), (std::vector<std::string>{"Ada", "Ada ist da."}));
+    EXPECT_EQ(Store().GetString("NAME1"), "Ada");
+    EXPECT_EQ(Active("Eingabe"), nullptr);
+}
+
+// The story screen's sound switch looks the same (the round icons of every other screen) whether
+// the screen was opened directly or reached from the prologue, whose game state comes along.
+TEST_F(StoryScreenTest, TheSoundSwitchHasItsRoundIconHoweverTheScreenWasReached) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"opened directly", [&] { Start("Kapitel00"); }},
+        {"from the prologue", [&] {
+             Start("", "de", "1_Prolog");
+             std::string error;
+             ASSERT_EQ(driver->Play("until Weiter 15\nwait 1\ntap Weiter\nuntil Content 10\n", "p.play", error),
+                       HeadlessDriver::PlayResult::Done) << error;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.reset();
+        app.reset();
+        std::filesystem::remove_all(DataFolder());
+        c.open();
+        ASSERT_TRUE(StepUntil([&] { return Ready("Ton"); }, 10));
+        Image* icon = Active("Ton")->GetComponent<Image>();
+        EXPECT_EQ(icon->sprite.name, "menu/sound_on");
+        TapWhenReady("Ton");
+        EXPECT_EQ(icon->sprite.name, "menu/sound_off");
+        EXPECT_EQ(Game().SoundAbspielen, 0);
+    }
+}
+
+// A name longer than the field takes stops where the field is full, and the field says so; the
+// text never runs under the send button, and what is sent is what the reader saw.
+TEST_F(StoryScreenTest, ALongNameStopsAtTheEndOfTheFieldWhichSaysItIsFull) {
+    struct Case {
+        const char* typed;
+        const char* kept;  // empty: whatever fits the field's width
+    };
+    const Case cases[] = {
+        {"Maximiliane Sophie Alexandra von Hohenberg", "Maximiliane Sophie Alexa"},  // 24 characters
+        {"WWWWWWWWWWWWWWWWWWWWWWWW", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        driver.reset();
+        app.reset();
+        std::filesystem::remove_all(DataFolder());
+        WriteScript("Name", {{{"Typ", "tippfeld"}, {"Text", "NAME"}, {"Folgetext", "2"}},
+                             {{"Typ", "standard"}, {"Text", "Danach."}}});
+        Start("Name");
+        ASSERT_TRUE(StepUntil([&] { return Active("Eingabe") && Active("Eingabe")->GetComponent<InputField>()->IsFocused(); }, 10));
+        ASSERT_NE(Active("Voll"), nullptr) << "the field has no way to say that it is full";
+        Text* hint = Active("Voll")->GetComponent<Text>();
+        EXPECT_EQ(hint->color.a, 0) << "the field is not full yet";
+        driver->Type(c.typed);
+        StepFor(0.3);
+        InputField* field = Active("Eingabe")->GetComponent<InputField>();
+        Text* label = field->textComponent.Get();
+        if (*c.kept)
+            EXPECT_EQ(field->GetText(), c.kept);
+        EXPECT_LT(field->GetText().size(), std::string(c.typed).size());
+        EXPECT_LE(label->PreferredWidth(), label->GetObject().RectSize().x) << "the text runs out of the field";
+        EXPECT_GT(hint->color.a, 0.5f) << "the field does not say that it is full";
+        EXPECT_NE(RichText::StripTags(hint->GetText()).find("voll"), std::string::npos) << hint->GetText();
+        const std::string shown = field->GetText();
+        driver->Key("Return");
+        EXPECT_TRUE(WaitFor("Danach.", 10));
+        EXPECT_EQ(Store().GetString("NAME1"), shown);
+    }
 }
 
 TEST_F(StoryScreenTest, ATimedTextArrivesInPiecesAndTheClockGoesOnByItself) {
@@ -168,7 +286,7 @@ TEST_F(StoryScreenTest, TheTranscriptHasEachTextOnceWithoutMarkup) {
 
 // The first code block of the authoring guide that starts with `start`.
 std::string GuideBlock(const std::string& start) {
-    std::ifstream in(fs::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "authoring.md");
+    std::ifstream in(std::filesystem::path(KAPITEL_CONTENT_DIR).parent_path() / "docs" / "authoring.md");
     std::stringstream guide;
     guide << in.rdbuf();
     const std::string text = guide.str();
@@ -184,7 +302,7 @@ TEST_F(StoryScreenTest, TheAuthoringGuidesExampleChapterPlaysWithItsPlayFile) {
     const std::string play = GuideBlock("# probe.play");
     ASSERT_FALSE(script.empty());
     ASSERT_FALSE(play.empty());
-    std::ofstream(dir / "content" / "csv" / "Probe00.csv") << script;
+    WriteRaw("Probe00", script);
     LogCapture log;
     Start("Probe00");
     std::string error;

@@ -13,6 +13,7 @@
 #include "FxSynth.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipLoader.h"
+#include "support/TempFolder.h"
 
 namespace kap {
 namespace {
@@ -213,8 +214,8 @@ TEST(FxSynth, RecipeFaultsNameTheirPlace) {
 
 // The tool as the build runs it: recipe in, WAV out, read back by the game's loader.
 TEST(FxSynthTool, WritesAWavFileTheGameLoads) {
-    fs::path dir = fs::temp_directory_path() / ("kap-fxsynth-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    kap::test::TempFolder folder;
+    const fs::path dir = folder.Path();
     {
         std::ofstream(dir / "beep.fx.json") << R"({"duration": 0.25, "normalize": 0.5, "voices": [{"freq": 1000}]})";
         std::ofstream(dir / "bad.fx.json") << R"({"duration": 0.25, "voices": [{"frq": 1000}]})";
@@ -237,7 +238,6 @@ TEST(FxSynthTool, WritesAWavFileTheGameLoads) {
     EXPECT_NE(std::system(bad.c_str()), 0);
     EXPECT_NE(ReadText(dir / "log.txt").find("voices[0].frq: unknown key"), std::string::npos) << ReadText(dir / "log.txt");
     EXPECT_FALSE(fs::exists(dir / "bad.wav"));
-    fs::remove_all(dir);
 }
 
 // What the build made of content/: a WAV for every recipe and a PNG for every SVG.

@@ -5,6 +5,8 @@
 
 namespace kap {
 
-void RegisterAnimClasses() { ClassRegistry::Instance().RegisterOnce<Animation>("Animation"); }
+void RegisterAnimClasses() {
+    ClassRegistry::Instance().RegisterLibrary("engine/anim", [](ClassRegistry& r) { r.Register<Animation>("Animation"); });
+}
 
 } // namespace kap

@@ -5,6 +5,8 @@
 
 namespace kap {
 
-void RegisterAudioClasses() { ClassRegistry::Instance().RegisterOnce<AudioSource>("AudioSource"); }
+void RegisterAudioClasses() {
+    ClassRegistry::Instance().RegisterLibrary("engine/audio", [](ClassRegistry& r) { r.Register<AudioSource>("AudioSource"); });
+}
 
 } // namespace kap

@@ -1,8 +1,11 @@
 #include "engine/content/ResourceLoader.h"
 
 #include "engine/content/SceneLoader.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Object.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -135,8 +138,51 @@ std::shared_ptr<Sprite> ResourceLoader::LoadSprite(const std::string& name) {
         s = spriteFactory_(*path);
     if (!path)
         LogError("no sprite \"" + name + "\"");
+    if (s)
+        ApplyImportSettings(name, *s);
     sprites_[name] = s;
     return s;
+}
+
+void ResourceLoader::ApplyImportSettings(const std::string& name, Sprite& sprite) {
+    auto slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
+    std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string file = "sprites/" + (folder.empty() ? "" : folder + "/") + "import.json";
+    auto it = importSettings_.find(folder);
+    if (it == importSettings_.end()) {
+        auto text = LoadText(file);
+        auto parsed = std::make_shared<nlohmann::json>();
+        if (text) {
+            *parsed = nlohmann::json::parse(*text, nullptr, false);
+            if (parsed->is_discarded() || !parsed->is_object()) {
+                LogError("content error: " + file + ": not a JSON object; the sprites of \"" + folder +
+                         "\" keep 100 pixels per unit");
+                *parsed = nlohmann::json::object();
+            }
+        }
+        it = importSettings_.emplace(folder, parsed).first;
+    }
+    const nlohmann::json& all = *it->second;
+    auto apply = [&](const nlohmann::json& j, const std::string& where) {
+        if (!j.is_object())
+            return;
+        for (auto& [key, value] : j.items()) {
+            if (key == "sprites" && &j == &all)
+                continue;
+            if (key == "pixelsPerUnit" && value.is_number() && value.get<float>() > 0)
+                sprite.pixelsPerUnit = value.get<float>();
+            else if (key == "pivot" && value.is_array() && value.size() == 2 && value[0].is_number() &&
+                     value[1].is_number())
+                sprite.pivot = {value[0].get<float>(), value[1].get<float>()};
+            else
+                LogError("content error: " + file + " at " + where + "." + key +
+                         ": expected pixelsPerUnit (a number above 0) or pivot ([x, y])");
+        }
+    };
+    apply(all, "$");
+    if (all.contains("sprites") && all["sprites"].is_object() && all["sprites"].contains(leaf))
+        apply(all["sprites"][leaf], "$.sprites." + leaf);
 }
 
 std::shared_ptr<AudioClip> ResourceLoader::LoadClip(const std::string& name) {
@@ -159,6 +205,7 @@ std::shared_ptr<AudioClip> ResourceLoader::LoadClip(const std::string& name) {
 }
 
 void ResourceLoader::ClearCaches() {
+    importSettings_.clear();
     templates_.clear();
     sprites_.clear();
     clips_.clear();

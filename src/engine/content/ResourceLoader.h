@@ -5,10 +5,13 @@
 //   "CSV/Kapitel00"     csv/Kapitel00.csv           story scripts
 //   "UI/weiter/Normal"  ui/weiter/Normal.json       object templates
 //   "fx/click"          fx/click.wav or .ogg        sounds (generated ones under assets/fx)
-//   "ui/knopf"          sprites/ui/knopf.png        sprites (rendered from SVG under assets/sprites)
+//   "ui/knopf"          sprites/ui/knopf.png        sprites (rendered from SVG under assets/sprites);
+//                       sprites/ui/import.json      optional: pixels per unit and pivot of that folder's sprites
 //   scene "Interpreter" scenes/Interpreter.json
 
 #include "engine/scene/fwd.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>
@@ -53,6 +56,9 @@ private:
     std::map<std::string, std::shared_ptr<Object>> templates_;
     std::map<std::string, std::shared_ptr<Sprite>> sprites_;
     std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+    // sprites/FOLDER/import.json per folder (an empty object when the folder has none).
+    void ApplyImportSettings(const std::string& name, Sprite& sprite);
+    std::map<std::string, std::shared_ptr<nlohmann::json>> importSettings_;
     SpriteFactory spriteFactory_;
     ClipFactory clipFactory_;
 };

@@ -6,8 +6,9 @@
 namespace kap {
 
 void RegisterGfxClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<SpriteRenderer>("SpriteRenderer");
+    ClassRegistry::Instance().RegisterLibrary("engine/gfx", [](ClassRegistry& r) {
+        r.Register<SpriteRenderer>("SpriteRenderer");
+    });
 }
 
 } // namespace kap

@@ -11,13 +11,14 @@
 namespace kap {
 
 void RegisterPhysicsClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<BoxCollider2D>("BoxCollider2D");
-    r.RegisterOnce<CircleCollider2D>("CircleCollider2D");
-    r.RegisterOnce<Rigidbody2D>("Rigidbody2D");
-    r.RegisterOnce<PlaneCollider>("PlaneCollider");
-    r.RegisterOnce<Physics2DSettings>("Physics2DSettings");
-    r.RegisterOnce<Camera>("Camera");
+    ClassRegistry::Instance().RegisterLibrary("engine/physics", [](ClassRegistry& r) {
+        r.Register<BoxCollider2D>("BoxCollider2D");
+        r.Register<CircleCollider2D>("CircleCollider2D");
+        r.Register<Rigidbody2D>("Rigidbody2D");
+        r.Register<PlaneCollider>("PlaneCollider");
+        r.Register<Physics2DSettings>("Physics2DSettings");
+        r.Register<Camera>("Camera");
+    });
 }
 
 } // namespace kap

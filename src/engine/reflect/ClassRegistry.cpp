@@ -4,6 +4,10 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <stdexcept>
+#include <utility>
 #include <cmath>
 #include <sstream>
 
@@ -103,11 +107,50 @@ ClassRegistry& ClassRegistry::Instance() {
     return registry;
 }
 
+namespace {
+
+std::string TypeName(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    std::free);
+    return status == 0 && readable ? readable.get() : type.name();
+}
+
+std::string RegisteredBy(const std::string& library) { return library.empty() ? "" : " by " + library; }
+
+} // namespace
+
+void ClassRegistry::RegisterLibrary(const std::string& library,
+                                    const std::function<void(ClassRegistry&)>& registerAll) {
+    if (!librariesDone_.insert(library).second)
+        return;
+    std::string outer = std::exchange(currentLibrary_, library);
+    try {
+        registerAll(*this);
+    } catch (...) {
+        currentLibrary_ = outer;
+        throw;
+    }
+    currentLibrary_ = outer;
+}
+
 ClassDesc& ClassRegistry::Add(const std::string& name, std::type_index type) {
-    if (byName_.count(name))
-        throw std::logic_error("class registered twice: " + name);
+    if (auto held = byName_.find(name); held != byName_.end()) {
+        const ClassDesc& old = *held->second;
+        if (old.type == type)
+            throw std::logic_error("the class \"" + name + "\" is registered twice (" + TypeName(type) +
+                                   RegisteredBy(old.library) + " and again" + RegisteredBy(currentLibrary_) + ")");
+        throw std::logic_error("two classes are registered as \"" + name + "\": " + TypeName(old.type) +
+                               RegisteredBy(old.library) + " and " + TypeName(type) + RegisteredBy(currentLibrary_));
+    }
+    if (auto held = byType_.find(type); held != byType_.end())
+        throw std::logic_error(TypeName(type) + " is registered under two names: \"" + held->second->name + "\"" +
+                               RegisteredBy(held->second->library) + " and \"" + name + "\"" +
+                               RegisteredBy(currentLibrary_));
     auto desc = std::make_unique<ClassDesc>();
     desc->name = name;
+    desc->type = type;
+    desc->library = currentLibrary_;
     ClassDesc& ref = *desc;
     byName_.emplace(name, std::move(desc));
     byType_[type] = &ref;

@@ -19,6 +19,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kap {
@@ -38,6 +39,8 @@ struct OpDesc {
 
 struct ClassDesc {
     std::string name;
+    std::type_index type = typeid(void);
+    std::string library;  // the library that registered it; empty outside RegisterLibrary
     const ClassDesc* base = nullptr;
     std::function<std::unique_ptr<Behaviour>()> create;
     std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
@@ -56,13 +59,20 @@ class ClassRegistry {
 public:
     static ClassRegistry& Instance();
 
-    // Registers T under name; T has a static Describe(ClassInfo<T>&). Registering a name twice
-    // is a start-up error (throws std::logic_error).
+    // Runs registerAll once per process for the library of that name: the body of a library's
+    // Register...Classes() function, which the app calls at start-up and tests call from their
+    // stages. Later calls do nothing.
+    void RegisterLibrary(const std::string& library, const std::function<void(ClassRegistry&)>& registerAll);
+    // Registers T under name; T has a static Describe(ClassInfo<T>&). A second registration of
+    // the name, or of T under another name, is a start-up error (throws std::logic_error naming
+    // both classes and the libraries that registered them).
     template <class T> void Register(const std::string& name);
-    // Registers T once (further calls do nothing), for libraries that register their classes
-    // from more than one entry point.
+    // For doubles of tests and benchmarks, registered from a fixture's set-up: does nothing when
+    // T already holds the name; the name held by another class is still an error. Libraries
+    // register through RegisterLibrary instead.
     template <class T> void RegisterOnce(const std::string& name) {
-        if (!FindClass(name))
+        const ClassDesc* held = FindClass(name);
+        if (!held || held->type != std::type_index(typeid(T)))
             Register<T>(name);
     }
 
@@ -85,6 +95,8 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<ClassDesc>> byName_;
     std::unordered_map<std::type_index, ClassDesc*> byType_;
+    std::unordered_set<std::string> librariesDone_;
+    std::string currentLibrary_;
 };
 
 } // namespace kap

@@ -32,19 +32,12 @@ struct Services {
     ScreenCapture* capture = nullptr;  // screenshots; set by the front end
     std::string dataDir;   // persistent data folder
     std::string cacheDir;  // temporary cache folder
-    // Command-line overrides of the first story screen (--script NAME, --line N): the script to
-    // run and the line to start at; empty and 0 mean none. The story screen clears them once used.
-    std::string startScript;
-    int startLine = 0;
-    // Receives the text of each story element as it is placed or echoed, one line without markup
-    // (--transcript FILE); empty when nobody listens.
-    std::function<void(const std::string&)> transcript;
 };
 
 enum class Phase { Input, Physics, Animation, Layout, Count };
 
-// Per-engine singletons of engine folders (the user-interface input, the physics world), made on
-// first use with Engine::Get<T>() and destroyed after every object.
+// Per-engine singletons (the user-interface input, the physics world, the story's launch
+// options), made on first use with Engine::Get<T>() and destroyed after every object.
 class EngineExtension {
 public:
     virtual ~EngineExtension() = default;

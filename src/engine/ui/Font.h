@@ -4,6 +4,7 @@
 // answers every question with fixed made-up metrics, so layout goes on without a font file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,14 +21,23 @@ struct GlyphMask {
     int left = 0, top = 0;
     int width = 0, height = 0;
     std::vector<uint8_t> alpha;
+    // A glyph with colours of its own (a colour emoji): straight r, g, b, a per pixel, drawn in
+    // these colours rather than the text's. Empty for a plain glyph.
+    std::vector<uint8_t> rgba;
     bool Empty() const { return width == 0 || height == 0; }
+    bool Coloured() const { return !rgba.empty(); }
 };
 
+// Characters the font lacks come from its symbol fonts (SetSymbolFonts): the first of them that
+// has the character gives its advance and glyph, so layout and drawing agree. Pictographs of the
+// emoji planes (U+1F000 and up) prefer the symbol fonts even where the font has a plain version,
+// so a typed emoji looks the same in every text.
 class Font {
 public:
     // `ttfSession` keeps SDL_ttf initialised for as long as this font lives; font may be null
-    // for the fixed-advance fallback.
-    Font(_TTF_Font* font, int pixelSize, int faceId, std::shared_ptr<void> ttfSession);
+    // for the fixed-advance fallback. A font file that has only one fixed size (a bitmap emoji
+    // font) is opened at that size and `scale` shrinks its metrics and glyphs to the size wanted.
+    Font(_TTF_Font* font, int pixelSize, int faceId, std::shared_ptr<void> ttfSession, float scale = 1);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -59,8 +69,19 @@ public:
     // Number of glyphs rasterised by this font so far (cache misses), for tests and benchmarks.
     uint64_t GlyphsRendered() const { return glyphsRendered_; }
 
+    // Fonts, in order, for the characters this one lacks; they have no symbol fonts themselves.
+    // They are opened the first time a character needs them.
+    using SymbolFontOpener = std::function<std::vector<std::shared_ptr<Font>>()>;
+    void SetSymbolFonts(SymbolFontOpener opener);
+    // Whether the font file itself has a glyph for the character.
+    bool Provides(char32_t codePoint);
+    // Whether the font or one of its symbol fonts has it (otherwise the missing-glyph box shows).
+    bool HasGlyph(char32_t codePoint) { return Source(codePoint)->Provides(codePoint); }
+
 private:
     GlyphMask RenderGlyph(char32_t codePoint);
+    // The font that draws the character: this one or a symbol font.
+    Font* Source(char32_t codePoint);
 
     _TTF_Font* font_;
     int pixelSize_;
@@ -74,6 +95,11 @@ private:
     std::unordered_map<char32_t, GlyphMask> glyphs_;
     GlyphMask scratch_;
     uint64_t glyphsRendered_ = 0;
+    float scale_ = 1;
+    SymbolFontOpener openSymbolFonts_;
+    std::vector<std::shared_ptr<Font>> symbolFonts_;
+    std::unordered_map<char32_t, Font*> sourceOf_;
+    std::unordered_map<char32_t, bool> provides_;
 };
 
 } // namespace kap

@@ -180,6 +180,50 @@ std::string FontLibrary::FacePath(int faceId) const {
     return faces_[faceId].path;
 }
 
+const std::vector<int>& FontLibrary::SymbolFaces() {
+    if (symbolFacesKnown_) return symbolFaces_;
+    symbolFacesKnown_ = true;
+    if (!ttfSession_) return symbolFaces_;
+    std::string missing;
+    for (const std::string& name : options_.symbolFonts) {
+        if (const std::string* path = FindFile(StemOf(name))) {
+            const int face = FaceFor(*path, 0);
+            if (std::find(symbolFaces_.begin(), symbolFaces_.end(), face) == symbolFaces_.end()) symbolFaces_.push_back(face);
+        } else {
+            missing += (missing.empty() ? "" : ", ") + name;
+        }
+    }
+    if (symbolFaces_.empty() && !options_.symbolFonts.empty() && !files_.empty())
+        LogWarning("Text: no symbol font found (" + missing + "); emoji and rare symbols show as boxes");
+    return symbolFaces_;
+}
+
+std::shared_ptr<Font> FontLibrary::Open(int faceId, int pixelSize) {
+    TTF_Font* handle = nullptr;
+    float scale = 1;
+    FaceInfo& face = faces_[faceId];
+    if (!face.path.empty()) {
+        if (face.fixedHeight < 0) {
+            // A bitmap font answers every size with its one size.
+            TTF_Font* small = TTF_OpenFont(face.path.c_str(), 16);
+            TTF_Font* large = TTF_OpenFont(face.path.c_str(), 64);
+            face.fixedHeight = small && large && TTF_FontHeight(small) == TTF_FontHeight(large) ? TTF_FontHeight(small) : 0;
+            if (small) TTF_CloseFont(small);
+            if (large) TTF_CloseFont(large);
+        }
+        handle = TTF_OpenFont(face.path.c_str(), pixelSize);
+        if (handle) {
+            if (face.syntheticStyle) TTF_SetFontStyle(handle, face.syntheticStyle);
+            // A scalable font's line is about 1.17 times its size (DejaVu: 1.164).
+            if (face.fixedHeight > 0) scale = std::min(1.0f, pixelSize * 1.17f / face.fixedHeight);
+        } else if (warned_.insert(face.path).second) {
+            LogError("Text: cannot open font file " + face.path + " (" + TTF_GetError() + "), text uses stand-in metrics");
+        }
+    }
+    ++fontsOpened_;
+    return std::make_shared<Font>(handle, pixelSize, faceId, ttfSession_, scale);
+}
+
 std::shared_ptr<Font> FontLibrary::Get(int faceId, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     if (faceId < 0 || faceId >= static_cast<int>(faces_.size())) faceId = kFallbackFace;
@@ -188,18 +232,19 @@ std::shared_ptr<Font> FontLibrary::Get(int faceId, int pixelSize) {
         open_.splice(open_.begin(), open_, it->second);
         return it->second->font;
     }
-    TTF_Font* handle = nullptr;
-    const FaceInfo& face = faces_[faceId];
-    if (!face.path.empty()) {
-        handle = TTF_OpenFont(face.path.c_str(), pixelSize);
-        if (handle) {
-            if (face.syntheticStyle) TTF_SetFontStyle(handle, face.syntheticStyle);
-        } else if (warned_.insert(face.path).second) {
-            LogError("Text: cannot open font file " + face.path + " (" + TTF_GetError() + "), text uses stand-in metrics");
+    auto font = Open(faceId, pixelSize);
+    if (!font->IsFallback()) {
+        const std::vector<int>& symbolFaces = SymbolFaces();
+        if (!symbolFaces.empty() && std::find(symbolFaces.begin(), symbolFaces.end(), faceId) == symbolFaces.end()) {
+            std::weak_ptr<int> alive = alive_;
+            font->SetSymbolFonts([this, alive, symbolFaces, pixelSize] {
+                std::vector<std::shared_ptr<Font>> symbols;
+                if (!alive.expired())
+                    for (int face : symbolFaces) symbols.push_back(Get(face, pixelSize));
+                return symbols;
+            });
         }
     }
-    ++fontsOpened_;
-    auto font = std::make_shared<Font>(handle, pixelSize, faceId, ttfSession_);
     open_.push_front({key, font});
     openByKey_[key] = open_.begin();
     while (open_.size() > std::max<size_t>(1, options_.maxOpenFonts)) {

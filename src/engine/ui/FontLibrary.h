@@ -10,6 +10,10 @@
 // at all, an error is logged once and every font is a fixed-advance stand-in, so text is still
 // laid out (and shown as boxes) rather than crashing.
 //
+// Every font gets the symbol fonts (colour emoji, then a font of symbols) at its size for the
+// characters it lacks, so an emoji a reader types shows instead of a box. A font file with one
+// fixed size (the colour emoji font is a bitmap font) is shrunk to the size asked for.
+//
 // SDL_ttf needs no video device: this works headless. Single-threaded, like the rest of the UI.
 
 #include "engine/ui/Font.h"
@@ -28,10 +32,14 @@ namespace kap {
 
 struct FontLibraryOptions {
     bool useFontconfig = true;
-    std::vector<std::string> fallbackDirs{"/usr/share/fonts/truetype/dejavu"};
+    std::vector<std::string> fallbackDirs{"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/noto",
+                                          "/usr/share/fonts/truetype/ancient-scripts"};
     std::string defaultFont = "DejaVuSans";
     // Open fonts kept; the least recently used one is closed beyond this.
     size_t maxOpenFonts = 256;
+    // Resource names of the fonts for characters a font lacks, in the order they are asked
+    // (Debian's fonts-noto-color-emoji and fonts-symbola); missing ones are left out.
+    std::vector<std::string> symbolFonts{"NotoColorEmoji", "Symbola_hint", "Symbola"};
 };
 
 class FontLibrary {
@@ -71,6 +79,9 @@ private:
     struct FaceInfo {
         std::string path;
         int syntheticStyle = 0;  // TTF_STYLE_* bits
+        // The line height of a font file that has one fixed size; 0 for a scalable one, -1 while
+        // not known yet.
+        int fixedHeight = -1;
     };
     struct OpenFont {
         uint64_t key;
@@ -81,6 +92,9 @@ private:
     const std::string* FindFile(std::string_view stem);
     int FaceFor(const std::string& path, int syntheticStyle);
     int ResolveFace(std::string_view name, bool bold, bool italic, bool allowDefault);
+    // Opens the face at a size, without symbol fonts.
+    std::shared_ptr<Font> Open(int faceId, int pixelSize);
+    const std::vector<int>& SymbolFaces();
 
     FontLibraryOptions options_;
     std::shared_ptr<void> ttfSession_;
@@ -91,6 +105,10 @@ private:
     std::list<OpenFont> open_;                          // most recently used first
     std::unordered_map<uint64_t, std::list<OpenFont>::iterator> openByKey_;
     std::set<std::string> warned_;
+    std::vector<int> symbolFaces_;
+    bool symbolFacesKnown_ = false;
+    // Fonts outlive the library only as far as this tells them.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     uint64_t fontsOpened_ = 0;
     uint64_t glyphsOfClosedFonts_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/TextSystem.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/Utf8.h"
 #include "engine/ui/ValueCalls.h"
@@ -165,7 +166,24 @@ void InputField::NotifyChanged() {
             fn(value);
 }
 
-bool InputField::Insert(const std::string& utf8) {
+bool InputField::FitsLabel(const std::string& candidate) const {
+    Text* label = textComponent.Get();
+    if (!keepWithinLabel || !label || !label->gameObject())
+        return true;
+    TextSettings s = label->Settings();
+    const float room = s.width - caretWidth;
+    s.width = 0;
+    s.bestFit = false;
+    s.richText = false;
+    std::string shown = candidate;
+    if (contentType == ContentType::Password || contentType == ContentType::Pin)
+        shown.assign(static_cast<size_t>(Length(candidate)), '*');
+    return TextSystem::Shared().Layout(shown, s)->PreferredWidth() <= room;
+}
+
+bool InputField::Insert(const std::string& utf8, bool* full) {
+    if (full)
+        *full = false;
     int length = Length(text);
     size_t at = ByteOffset(text, caret_);
     std::u32string before = Utf8::Decode(std::string_view(text).substr(0, at));
@@ -179,8 +197,11 @@ bool InputField::Insert(const std::string& utf8) {
         char32_t c = Utf8::Next(utf8, pos);
         if (IsControl(c))
             continue;
-        if (characterLimit > 0 && length + count >= characterLimit)
+        if (characterLimit > 0 && length + count >= characterLimit) {
+            if (full)
+                *full = true;
             break;
+        }
         bool first = caret_ + count == 0;
         bool ok = true;
         switch (contentType) {
@@ -219,6 +240,19 @@ bool InputField::Insert(const std::string& utf8) {
         Utf8::Append(added, c);
         ++count;
     }
+    // As many of the characters as the label has room for.
+    if (keepWithinLabel && count > 0 && !FitsLabel(std::string(text).insert(at, added))) {
+        if (full)
+            *full = true;
+        std::u32string chars = Utf8::Decode(added);
+        while (count > 0) {
+            chars.pop_back();
+            --count;
+            added = Utf8::Encode(chars);
+            if (FitsLabel(std::string(text).insert(at, added)))
+                break;
+        }
+    }
     if (count == 0)
         return false;
     text.insert(at, added);
@@ -255,12 +289,18 @@ void InputField::SetCaretPosition(int index) {
 void InputField::OnTextInput(const std::string& utf8) {
     if (!editing_ || !interactable || !IsActiveAndEnabled())
         return;
-    if (!Insert(utf8))
-        return;
-    UpdateLabel();
-    ResetBlink();
-    UpdateCaret();
-    NotifyChanged();
+    bool full = false;
+    Ref<InputField> self(this);
+    if (Insert(utf8, &full)) {
+        UpdateLabel();
+        ResetBlink();
+        UpdateCaret();
+        NotifyChanged();
+    }
+    if (full && self) {
+        std::string value = text;
+        RunCallsWithValue(onFull, Arg(value));
+    }
 }
 
 void InputField::OnKey(const std::string& name) {
@@ -290,7 +330,13 @@ void InputField::OnKey(const std::string& name) {
     } else if (name == "End") {
         caret_ = length;
     } else if (name == "Return" || name == "Enter" || name == "Keypad Enter") {
-        DeactivateInputField();
+        if (onSubmit.empty()) {
+            DeactivateInputField();
+            return;
+        }
+        // The field keeps the focus: an empty word that is not sent can still be typed.
+        std::string value = text;
+        RunCallsWithValue(onSubmit, Arg(value));
         return;
     } else if (name == "Escape") {
         bool differs = text != originalText_;
@@ -423,6 +469,9 @@ void InputField::Describe(ClassInfo<InputField>& c) {
         .field("caretColor", &InputField::caretColor)
         .field("onValueChanged", &InputField::onValueChanged)
         .field("onEndEdit", &InputField::onEndEdit)
+        .field("onSubmit", &InputField::onSubmit)
+        .field("onFull", &InputField::onFull)
+        .field("keepWithinLabel", &InputField::keepWithinLabel)
         .op("SetText", &InputField::SetText)
         .op("SetTextWithoutNotify", &InputField::SetTextWithoutNotify)
         .op("SetInteractable", &InputField::SetInteractable)

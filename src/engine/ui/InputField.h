@@ -1,14 +1,18 @@
 #pragma once
 // A one-line text entry. A tap focuses it (through UiInput::Focus) with the caret at the end;
 // further taps move the caret to the character tapped. Typed text goes in at the caret,
-// Backspace and Delete remove one character, Left, Right, Home and End move the caret, Return
-// ends editing and Escape ends it with the text it had when editing began. Losing the focus (a
+// Backspace and Delete remove one character, Left, Right, Home and End move the caret. Return
+// runs onSubmit with the text and keeps the focus (the submit action decides whether the field
+// is done, for example by switching it off); a field without onSubmit ends editing on Return.
+// Escape ends editing with the text the field had when editing began. Losing the focus (a
 // press elsewhere, DeactivateInputField, disabling the field) also ends editing; each editing
 // ends with exactly one onEndEdit.
 //
 // Characters are Unicode code points: the caret never stands inside a UTF-8 sequence, the
 // character limit counts code points, and control characters (and bytes that are not UTF-8)
-// are dropped.
+// are dropped. A field is full at its character limit and, with keepWithinLabel, when the next
+// character would run past its label's width; what is typed into a full field is refused and
+// onFull runs, so the field can tell the reader rather than drop the rest silently.
 //
 // The label (textComponent) shows the text as typed: the field switches the label's rich text
 // off, so typing "<b>" shows "<b>" rather than starting bold text. Code that copies the text into
@@ -63,6 +67,12 @@ public:
     Color caretColor{0.196f, 0.196f, 0.196f, 1};
     std::vector<Call> onValueChanged;
     std::vector<Call> onEndEdit;
+    // Return: what a send button beside the field does.
+    std::vector<Call> onSubmit;
+    // A full field refused typed characters (with the text kept).
+    std::vector<Call> onFull;
+    // The text stays on the label's one line: a character that would run past it is refused.
+    bool keepWithinLabel = false;
 
     // Code listeners, called after the content calls; kept out of copies.
     std::vector<std::function<void(const std::string&)>> valueChangedListeners;
@@ -73,7 +83,8 @@ public:
         : Behaviour(o), PointerHandler(), KeyboardHandler(), textComponent(o.textComponent), placeholder(o.placeholder),
           text(o.text), characterLimit(o.characterLimit), interactable(o.interactable), contentType(o.contentType),
           caretBlinkRate(o.caretBlinkRate), caretWidth(o.caretWidth), caretColor(o.caretColor),
-          onValueChanged(o.onValueChanged), onEndEdit(o.onEndEdit) {}
+          onValueChanged(o.onValueChanged), onEndEdit(o.onEndEdit), onSubmit(o.onSubmit), onFull(o.onFull),
+          keepWithinLabel(o.keepWithinLabel) {}
 
     void AddValueChangedListener(std::function<void(const std::string&)> fn) {
         valueChangedListeners.push_back(std::move(fn));
@@ -115,8 +126,11 @@ public:
     static void Describe(ClassInfo<InputField>& c);
 
 private:
-    // Inserts the allowed characters of utf8 at the caret; true when the text changed.
-    bool Insert(const std::string& utf8);
+    // Inserts the allowed characters of utf8 at the caret; true when the text changed. `full`
+    // tells whether characters were refused for want of room.
+    bool Insert(const std::string& utf8, bool* full = nullptr);
+    // Whether the text fits the label's width (always without keepWithinLabel).
+    bool FitsLabel(const std::string& candidate) const;
     void Assign(const std::string& newValue, bool notify);
     void EndEdit();
     void NotifyChanged();

@@ -104,6 +104,16 @@ TextBitmap TextRasterizer::Render(const TextLayout& layout, float scale, FontLib
         for (int my = fromY; my < toY; ++my) {
             const uint8_t* src = m.alpha.data() + size_t(my) * m.width;
             uint8_t* dst = bitmap.rgba.data() + (size_t(oy + my) * width + ox) * 4;
+            if (m.Coloured()) {
+                // A colour emoji keeps its colours; the run lends only its alpha (fades).
+                const uint8_t* colours = m.rgba.data() + size_t(my) * m.width * 4;
+                for (int mx = fromX; mx < toX; ++mx)
+                    if (src[mx]) {
+                        const uint8_t* c = colours + size_t(mx) * 4;
+                        Blend(dst + size_t(mx) * 4, Color32{c[0], c[1], c[2], g.color.a}, src[mx]);
+                    }
+                continue;
+            }
             for (int mx = fromX; mx < toX; ++mx)
                 if (src[mx]) Blend(dst + size_t(mx) * 4, g.color, src[mx]);
         }

@@ -19,22 +19,23 @@
 namespace kap {
 
 void RegisterUiClasses() {
-    auto& r = ClassRegistry::Instance();
-    r.RegisterOnce<Graphic>("Graphic");
-    r.RegisterOnce<Image>("Image");
-    r.RegisterOnce<Text>("Text");
-    r.RegisterOnce<Button>("Button");
-    r.RegisterOnce<Slider>("Slider");
-    r.RegisterOnce<InputField>("InputField");
-    r.RegisterOnce<ScrollRect>("ScrollRect");
-    r.RegisterOnce<RectMask2D>("RectMask2D");
-    r.RegisterOnce<LayoutElement>("LayoutElement");
-    r.RegisterOnce<VerticalLayoutGroup>("VerticalLayoutGroup");
-    r.RegisterOnce<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-    r.RegisterOnce<ContentSizeFitter>("ContentSizeFitter");
-    r.RegisterOnce<CanvasScaler>("CanvasScaler");
-    r.RegisterOnce<Draggable>("Draggable");
-    r.RegisterOnce<FillCycle>("FillCycle");
+    ClassRegistry::Instance().RegisterLibrary("engine/ui", [](ClassRegistry& r) {
+        r.Register<Graphic>("Graphic");
+        r.Register<Image>("Image");
+        r.Register<Text>("Text");
+        r.Register<Button>("Button");
+        r.Register<Slider>("Slider");
+        r.Register<InputField>("InputField");
+        r.Register<ScrollRect>("ScrollRect");
+        r.Register<RectMask2D>("RectMask2D");
+        r.Register<LayoutElement>("LayoutElement");
+        r.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+        r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+        r.Register<ContentSizeFitter>("ContentSizeFitter");
+        r.Register<CanvasScaler>("CanvasScaler");
+        r.Register<Draggable>("Draggable");
+        r.Register<FillCycle>("FillCycle");
+    });
 }
 
 } // namespace kap

@@ -1,8 +1,12 @@
 #include "engine/ui/UiInput.h"
 
+#include "engine/gfx/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kap {
@@ -45,6 +49,90 @@ PointerHandler* UiInput::FirstHandler(Object* from, Behaviour** owner, Pred pred
     return nullptr;
 }
 
+static bool IsWithin(const Object* o, const Object& root) {
+    for (; o; o = o->Parent())
+        if (o == &root)
+            return true;
+    return false;
+}
+
+// The canvas as the reader sees it (origin at the centre, y up).
+static bool OnCanvas(Vec2 p) { return std::abs(p.x) <= 375 && std::abs(p.y) <= 667; }
+
+UiInput::TapProbe UiInput::ProbeTap(const Object& object) const {
+    using Outcome = TapProbe::Outcome;
+    TapProbe probe;
+    if (object.HasRect()) {
+        Rect r = object.WorldRect();
+        if (auto clip = RectMask2D::ClipRect(object)) {
+            float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+            float x1 = std::min(r.x + r.w, clip->x + clip->w), y1 = std::min(r.y + r.h, clip->y + clip->h);
+            if (x1 < x0 || y1 < y0)
+                return probe;
+            r = {x0, y0, x1 - x0, y1 - y0};
+        }
+        probe.point = {r.x + r.w / 2, r.y + r.h / 2};
+        if (!OnCanvas(probe.point))
+            return probe;
+        Object* hit = HitTest(probe.point);
+        if (!hit) {
+            probe.outcome = Outcome::NothingThere;
+            return probe;
+        }
+        auto takesPress = [](PointerHandler& h) { return h.TakesPress(); };
+        Behaviour* hitOwner = nullptr;
+        Behaviour* ownOwner = nullptr;
+        FirstHandler(hit, &hitOwner, takesPress);
+        FirstHandler(const_cast<Object*>(&object), &ownOwner, takesPress);
+        if (IsWithin(hit, object) || (ownOwner && hitOwner == ownOwner)) {
+            probe.outcome = Outcome::Reaches;
+        } else {
+            probe.outcome = Outcome::Covered;
+            probe.covering = hit;
+        }
+        return probe;
+    }
+
+    // A world object: its position, or the middle of its first collider when the position lies
+    // off its colliders (an offset shape).
+    Vec3 world = object.WorldPosition();
+    std::vector<Collider2D*> colliders;
+    for (Collider2D* c : object.GetComponentsInChildren<Collider2D>())
+        if (c->IsActiveAndEnabled() && c->WorldShape())
+            colliders.push_back(c);
+    if (!colliders.empty() &&
+        std::none_of(colliders.begin(), colliders.end(), [&](Collider2D* c) { return c->OverlapPoint({world.x, world.y}); })) {
+        Rect b = colliders.front()->WorldShape()->Bounds();
+        world.x = b.x + b.w / 2;
+        world.y = b.y + b.h / 2;
+    }
+    if (Camera* camera = Camera::Main(engine_)) {
+        Vec3 screen = camera->WorldToScreenPoint(world);
+        if (screen.z < 0)
+            return probe;
+        probe.point = Camera::ScreenToCanvasPoint({screen.x, screen.y});
+    } else {
+        probe.point = {world.x, world.y};
+    }
+    if (!OnCanvas(probe.point))
+        return probe;
+    if (Object* hit = HitTest(probe.point)) {
+        probe.outcome = Outcome::Covered;
+        probe.covering = hit;
+        return probe;
+    }
+    if (!colliders.empty()) {
+        Collider2D* top = OverlapPoint(engine_, {world.x, world.y});
+        if (top && !IsWithin(&top->GetObject(), object)) {
+            probe.outcome = Outcome::Covered;
+            probe.covering = &top->GetObject();
+            return probe;
+        }
+    }
+    probe.outcome = Outcome::Reaches;
+    return probe;
+}
+
 static PointerHandler* AsHandler(Behaviour* b) { return b ? dynamic_cast<PointerHandler*>(b) : nullptr; }
 
 void UiInput::Step(Engine& engine, Phase) {
@@ -82,8 +170,9 @@ void UiInput::Handle(const InputEvent& e) {
         Behaviour* dragOwner = nullptr;
         FirstHandler(hit, &dragOwner, [](PointerHandler& h) { return h.TakesDrag(); });
         dragOwner_ = Ref<Behaviour>(dragOwner);
-        // A press elsewhere takes the focus away from a typing field.
-        if (focused_ && focused_.Get() != owner)
+        // A press elsewhere takes the focus away from a typing field; its own parts (a send
+        // button inside it) are not elsewhere.
+        if (focused_ && focused_.Get() != owner && !IsWithin(hit, focused_->GetObject()))
             Focus(nullptr);
         if (press)
             press->OnPointerDown(pe);
@@ -163,7 +252,7 @@ void UiInput::Tap(Object& object) {
     engine_.input.pointer = p;
     Behaviour* owner = nullptr;
     PointerHandler* h = FirstHandler(&object, &owner, [](PointerHandler& h) { return h.TakesPress(); });
-    if (focused_ && focused_.Get() != owner)
+    if (focused_ && focused_.Get() != owner && !IsWithin(&object, focused_->GetObject()))
         Focus(nullptr);
     if (!h)
         return;

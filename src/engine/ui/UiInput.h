@@ -7,6 +7,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/PointerHandler.h"
 
+#include <optional>
+
 namespace kap {
 
 class UiInput : public EngineExtension, public FrameSystem {
@@ -18,7 +20,23 @@ public:
 
     // The topmost raycast target under a canvas point.
     Object* HitTest(Vec2 canvasPoint) const;
-    // A press and release on this object (the headless driver's tap), whatever covers it.
+
+    // What a reader's finger meets when it taps an object where the object is seen.
+    struct TapProbe {
+        enum class Outcome { Reaches, Covered, NothingThere, OffScreen };
+        Outcome outcome = Outcome::OffScreen;
+        // Where the finger lands, in canvas units (set unless the object is off the screen).
+        Vec2 point;
+        // The object above that takes the press instead (Covered only).
+        Object* covering = nullptr;
+    };
+    // The finger lands on the centre of the part of the object's rectangle that masks leave
+    // visible; on a world object (no rectangle) at its position as the main camera shows it.
+    // A user-interface object is reached when the hit test there finds it, one of its children
+    // or an object whose press goes to the same handler; a world object when no raycast target
+    // lies over the point and, if it has 2D colliders, its own is the topmost there.
+    TapProbe ProbeTap(const Object& object) const;
+    // A press and release on this object, whatever covers it (the play files' "tap!").
     void Tap(Object& object);
 
     void Focus(Behaviour* keyboardHandler);

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the audio tests: WAV files built byte by byte, and a scratch folder per test.
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -106,28 +108,6 @@ inline std::string Tag(const std::vector<uint8_t>& b, size_t at) {
 }
 
 // A fresh folder for one test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        path_ = std::filesystem::temp_directory_path() / ("kap-audio-" + std::to_string(::getpid())) / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        std::filesystem::remove(path_.parent_path(), ec); // only once empty
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchDir = TempFolder;
 
 } // namespace kap::test

@@ -138,45 +138,6 @@ TEST_F(LoaderTest, EveryFieldKindIsSetFromContent) {
     EXPECT_EQ(b->GetComponent<Panel>()->got, (std::vector<std::string>{"int 5", "object A"}));
 }
 
-TEST_F(LoaderTest, CallsByNameCoerceOrRefuseArguments) {
-    Object& o = engine.CreateRoot("Target");
-    auto& panel = o.AddComponent<Panel>();
-    auto& other = o.AddComponent<Other>();
-    auto& registry = ClassRegistry::Instance();
-    CallOrigin origin{"scenes/Test.json", "$.objects[0]"};
-    LogCapture log;
-
-    EXPECT_TRUE(registry.Call(o, "TakeFloat", 3, origin));  // an integer is accepted as a float
-    EXPECT_TRUE(registry.Call(o, "TakeObject", {}, origin));
-    EXPECT_TRUE(registry.Call(o, "Shared", {}, origin));     // every behaviour that has it
-    EXPECT_TRUE(registry.Call(o, "Other.Shared", {}, origin));
-    EXPECT_EQ(other.shared, 2);
-    EXPECT_EQ(panel.got, (std::vector<std::string>{"float 3.000000", "object none", "Panel.Shared"}));
-    EXPECT_TRUE(log.Text().empty());
-
-    struct Case {
-        const char* op;
-        Arg arg;
-        const char* message;
-    };
-    const Case misfits[] = {
-        {"TakeInt", std::string("seven"), "takes an integer, not text \"seven\""},
-        {"TakeText", 1.5f, "takes a text, not 1.5"},
-        {"Plain", true, "takes no argument, not true"},
-        {"Nope", {}, "no operation \"Nope\" on \"Target\""},
-        {"Panel.Nope", {}, "no operation \"Panel.Nope\""},
-        {"Missing.Plain", {}, "no operation \"Missing.Plain\""},
-    };
-    for (auto& c : misfits) {
-        log.Clear();
-        panel.got.clear();
-        EXPECT_FALSE(registry.Call(o, c.op, c.arg, origin)) << c.op;
-        EXPECT_TRUE(log.Contains(c.message)) << c.op << ": " << log.Text();
-        EXPECT_TRUE(log.Contains("scenes/Test.json at $.objects[0]")) << log.Text();
-        EXPECT_TRUE(panel.got.empty());
-    }
-}
-
 TEST_F(LoaderTest, MalformedContentIsReportedAndTheRestLoads) {
     struct Case {
         const char* name;
@@ -208,7 +169,8 @@ TEST_F(LoaderTest, MalformedContentIsReportedAndTheRestLoads) {
 }
 
 TEST_F(LoaderTest, BrokenJsonFileGivesAnErrorAndNoScreen) {
-    auto dir = std::filesystem::temp_directory_path() / "kapitel-loader-test";
+    test::TempFolder temp;
+    const auto& dir = temp.Path();
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Broken.json") << R"({"objects": [ {"name": "A", )";
     std::ofstream(dir / "scenes" / "Good.json") << R"({"objects": [{"name": "A"}]})";
@@ -226,11 +188,11 @@ TEST_F(LoaderTest, BrokenJsonFileGivesAnErrorAndNoScreen) {
     engine.Step(1.0f / 60);
     EXPECT_NE(engine.Find("A"), nullptr);
     EXPECT_NE(engine.Find("A"), before);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LoaderTest, TemplatesResolvePathsInsideThemselvesAndCopiesPointIntoTheCopy) {
-    auto dir = std::filesystem::temp_directory_path() / "kapitel-template-test";
+    test::TempFolder temp;
+    const auto& dir = temp.Path();
     std::filesystem::create_directories(dir / "ui" / "weiter");
     std::ofstream(dir / "ui" / "weiter" / "Normal.json") << R"({"name": "Bubble", "active": false,
         "components": [{"type": "Panel", "partner": "Label", "onTap": [{"target": "", "op": "Plain"}]}],
@@ -252,7 +214,6 @@ TEST_F(LoaderTest, TemplatesResolvePathsInsideThemselvesAndCopiesPointIntoTheCop
     RunCalls(panel->onTap);
     EXPECT_EQ(panel->got.size(), 1u);
     EXPECT_TRUE(templ->GetComponent<Panel>()->got.empty());
-    std::filesystem::remove_all(dir);
 }
 
 // Files a hostile or careless author could write: each is a content error, never a crash.

@@ -1,5 +1,6 @@
 #include "engine/gfx/PngCodec.h"
 #include "engine/platform/Log.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <spng.h>
@@ -351,13 +352,8 @@ TEST(PngDecode, BrokenDataGivesNothingAndALogLine) {
 
 class PngFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kap_gfx_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_ = folder_.Path(); }
+    kap::test::TempFolder folder_;
     fs::path dir_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/gfx/SpriteRenderer.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,10 +20,7 @@ namespace {
 class SpriteRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kapitel-sprites-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        dir = folder.Path();
         std::filesystem::create_directories(dir / "sprites" / "test");
         Texture t(40, 20);
         t.Fill({255, 0, 0, 255});
@@ -31,8 +29,7 @@ protected:
         RegisterGfxClasses();
         engine.resources.SetContentFolders({dir});
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
+    test::TempFolder folder;
     std::filesystem::path dir;
     Engine engine;
 };

@@ -129,6 +129,56 @@ TEST_F(InputFieldTest, ReturnEndsEditingOnce) {
     EXPECT_EQ(ends.size(), 1u);
 }
 
+TEST_F(InputFieldTest, ReturnSubmitsAndKeepsTheFocusWhenTheFieldHasASubmitAction) {
+    Object& target = engine.CreateRoot("Listener");
+    target.AddComponent<CallProbe>();
+    field->onSubmit = {MakeCall(target, "TakeText")};
+    Focus();
+    Key("Return");
+    Type("Ada");
+    Key("Return");
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"text ", "text Ada"}));
+    EXPECT_TRUE(field->IsFocused()) << "the submit action decides whether the field is done";
+    EXPECT_TRUE(ends.empty());
+}
+
+TEST_F(InputFieldTest, AFullFieldRefusesTheRestAndSaysSo) {
+    Object& target = engine.CreateRoot("Listener");
+    target.AddComponent<CallProbe>();
+    field->onFull = {MakeCall(target, "TakeText")};
+    struct Case {
+        const char* name;
+        int limit;
+        bool keepWithinLabel;
+        std::string typed;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"the character limit", 5, false, "Abcdefgh", "Abcde"},
+        {"the label's width", 0, true, std::string(60, 'W'), ""},
+        {"room to spare", 10, true, "Ada", "Ada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.Focus(nullptr);
+        field->SetTextWithoutNotify("");
+        field->characterLimit = c.limit;
+        field->keepWithinLabel = c.keepWithinLabel;
+        ProbeLog().clear();
+        Focus();
+        Type(c.typed);
+        const bool full = c.kept != c.typed;
+        if (!c.kept.empty())
+            EXPECT_EQ(field->text, c.kept);
+        EXPECT_EQ(ProbeLog(), full ? std::vector<std::string>{"text " + field->text} : std::vector<std::string>{});
+        if (c.keepWithinLabel) {
+            EXPECT_LE(label->PreferredWidth(), label->GetObject().RectSize().x);
+            EXPECT_GT(field->text.size(), c.kept.empty() ? 5u : 0u);
+        }
+    }
+    input.Focus(nullptr);
+}
+
 TEST_F(InputFieldTest, EveryWayOfLosingTheFocusEndsEditingOnce) {
     struct Case {
         const char* name;

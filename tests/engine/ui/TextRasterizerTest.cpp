@@ -151,6 +151,44 @@ TEST_F(TextRasterizerTest, UncachedGlyphsDrawTheSame) {
     EXPECT_EQ(cached.top, uncached.top);
 }
 
+// Characters the label's font lacks come from the symbol fonts: colour emoji keep their own
+// colours (and fit the line, though the emoji font has one fixed size), other symbols take the
+// run's colour. Neither is the font's missing-glyph box.
+TEST_F(TextRasterizerTest, EmojiAndSymbolsComeFromTheSymbolFonts) {
+    const Color32 white{255, 255, 255, 255};
+    TextSettings s = Settings(40);
+    s.color = white;
+    struct Case {
+        const char* name;
+        const char* text;
+        bool colourful;
+    };
+    const Case cases[] = {
+        {"a game controller in colour", "\U0001F3AE", true},
+        {"a smiling face in colour, although the text font has a plain one", "\U0001F600", true},
+        {"an alchemical symbol in the text colour", "\U0001F70D", false},
+    };
+    // A private-use character no font has: the missing-glyph box.
+    const TextBitmap box = TextRasterizer::Render(TextLayout::Build("\U0010FFFD", s, fonts), 1, fonts);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout layout = TextLayout::Build(c.text, s, fonts);
+        const TextBitmap b = TextRasterizer::Render(layout, 1, fonts);
+        ASSERT_FALSE(b.Empty());
+        const Ink ink = InkOf(b, white);
+        EXPECT_GT(ink.pixels, 150);
+        if (c.colourful)
+            EXPECT_GT(ink.otherColour, ink.pixels / 3) << "drawn without its colours";
+        else
+            EXPECT_EQ(ink.otherColour, 0);
+        EXPECT_FALSE(b.width == box.width && b.height == box.height && b.rgba == box.rgba) << "the missing-glyph box";
+        // Within a line: about one em wide at most, and no taller than a line and a half.
+        EXPECT_GT(layout.CursorX(1), 15);
+        EXPECT_LT(layout.CursorX(1), 70);
+        EXPECT_LT(b.height, 60);
+    }
+}
+
 TEST_F(TextRasterizerTest, StandInFontDrawsBoxes) {
     LogCapture log;
     FontLibrary none(FontLibraryOptions{false, {}, "DejaVuSans", 8});
