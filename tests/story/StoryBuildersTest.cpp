@@ -4,7 +4,6 @@
 
 #include "engine/ui/Button.h"
 
-#include <fstream>
 #include <limits>
 
 namespace kap {
@@ -446,12 +445,7 @@ TEST_F(StoryBuildersTest, ScriptFaultsAreNamedAndTheStoryStays) {
         Line line;
         const char* logged;
     };
-    const std::string header = [] {
-        std::string h;
-        for (const auto& c : ScriptColumns())
-            h += (h.empty() ? "" : ";") + c;
-        return h + "\n";
-    }();
+    const std::string header = test::ScriptCsv({});
     const Case cases[] = {
         {"a screen with a number too large for a double", "", {{"Typ", "level"}, {"Text", "Kaputt"}},
          "line 1: the screen \"Kaputt\" cannot be loaded"},
@@ -464,9 +458,8 @@ TEST_F(StoryBuildersTest, ScriptFaultsAreNamedAndTheStoryStays) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        std::filesystem::create_directories(dir / "scenes");
-        std::ofstream(dir / "scenes" / "Kaputt.json") << R"({"objects": [{"name": "A", "position": [1e999, 0]}]})";
-        std::ofstream(dir / "scenes" / "Tief.json") << std::string(600, '[') + std::string(600, ']');
+        WriteScene("Kaputt", R"({"objects": [{"name": "A", "position": [1e999, 0]}]})");
+        WriteScene("Tief", std::string(600, '[') + std::string(600, ']'));
         if (!c.script.empty())
             WriteRaw("Kapitel02", header + c.script);
         else

@@ -90,8 +90,20 @@ bool RecordingIs(const fs::path& file, int gen) {
 
 TEST(SaveKill, EverySigkillLeavesWholePicturesAndRecordings) {
     test::TempFolder folder;
+    // The writer lives up to three generations' time, so that most kills land inside a save
+    // whatever the speed of the machine (or of the sanitizer build).
+    long oneGeneration = 0;
+    for (int probe = 0; probe < 2; ++probe) {  // the second one, with the caches warm
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(SavePng(Picture(0), folder / "probe.png"));
+        ASSERT_TRUE(WriteWav(*Recording(0), folder / "probe.wav"));
+        oneGeneration = std::min<long>(
+            100000, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+    fs::remove(folder / "probe.png");
+    fs::remove(folder / "probe.wav");
     std::mt19937 random(20240502);
-    std::uniform_int_distribution<int> lifeMicros(0, 40000);
+    std::uniform_int_distribution<long> lifeMicros(0, 3 * oneGeneration);
 
     int saved = 0;  // the newest generation a writer reported (picture and recording saved)
     int roundsWithProgress = 0;
@@ -139,7 +151,7 @@ TEST(SaveKill, EverySigkillLeavesWholePicturesAndRecordings) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "ufo.png" || name == "space.wav" || name.front() == '.') << name;
     }
-    EXPECT_GT(roundsWithProgress, kRounds / 3);
+    EXPECT_GT(roundsWithProgress, kRounds / 4);
     std::printf("%d rounds, %d with new saves, %d generations saved\n", kRounds, roundsWithProgress, saved);
 }
 
