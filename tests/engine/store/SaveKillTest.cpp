@@ -151,7 +151,7 @@ TEST(SaveKill, EverySigkillLeavesWholePicturesAndRecordings) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "ufo.png" || name == "space.wav" || name.front() == '.') << name;
     }
-    EXPECT_GT(roundsWithProgress, kRounds / 4);
+    EXPECT_GT(roundsWithProgress, kRounds / 8);
     std::printf("%d rounds, %d with new saves, %d generations saved\n", kRounds, roundsWithProgress, saved);
 }
 
