@@ -15,12 +15,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<StoryRow> rows = CSVReader::Parse(text);
     for (std::size_t line = 1; line < rows.size() && line < 64; ++line)
         for (const auto& [column, value] : rows[line]) {
+            // A number written back as text reads as the same number again.
             const std::string back = CSVReader::ToText(value);
-            if (CSVReader::ToText(CSVReader::ReadCell(back)) != back)
+            if (!std::holds_alternative<std::string>(value) && CSVReader::ToText(CSVReader::ReadCell(back)) != back)
                 std::abort();
+            // The cell's text as written types to the value the read gave.
             std::optional<std::string> raw = ScriptCellText(text, static_cast<int>(line), column);
-            if (!raw || CSVReader::ToText(CSVReader::ReadCell(*raw)) != back)
+            if (!raw)
                 std::abort();
+            if (const auto* s = std::get_if<std::string>(&value)) {
+                if (*raw != *s)
+                    std::abort();
+            } else if (const auto* i = std::get_if<std::int32_t>(&value)) {
+                if (CSVReader::ParseInt32(*raw) != *i)
+                    std::abort();
+            } else if (CSVReader::ParseInt32(*raw) || CSVReader::ParseFloat(*raw) != std::get<float>(value)) {
+                std::abort();
+            }
         }
     UnmatchedQuoteLines(text);
     return 0;

@@ -237,9 +237,13 @@ TEST(GuiSmokeTest, TheGalleryOpensInAWindowShowsItsTitleAndClosesCleanly) {
 
     fs::path dataDir = work / "data";
     Child app;
+    // In the sanitizer build the window's run is not checked for leaks: SDL unloads the X11
+    // libraries before the check, so what they keep cannot be told from a leak of ours (the
+    // headless tests check the game's own code). Elsewhere the variable does nothing.
     ASSERT_TRUE(app.Start({KAPITEL_EXE, "--screen", "Gallery", "--data-dir", dataDir.string(), "--seconds", "60"},
                           work / "kapitel.log", -1, -1,
-                          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+                          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                           "ASAN_OPTIONS=detect_leaks=0"}));
 
     // Photograph the screen until the title shows (the window needs a moment to appear).
     XwdImage shot;

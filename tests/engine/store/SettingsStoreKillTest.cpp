@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -78,8 +79,22 @@ TEST(SettingsStoreKill, EverySigkillLeavesOneWholeSave) {
     test::TempFolder folder;
     fs::path file = folder / "settings.sqlite3";
     std::mt19937 random(20240501);
-    // Mostly short lives, some long enough for the log to be checkpointed into the file.
-    std::uniform_int_distribution<int> lifeMicros(0, 30000);
+    // Mostly short lives, some long enough for the log to be checkpointed into the file: up to
+    // about ten saves' time, measured here so that the sanitizer build (several times slower)
+    // kills as many saves in the middle as the normal one.
+    long oneSave = 0;
+    {
+        test::TempFolder probeFolder;
+        auto probe = SettingsStore::Open(probeFolder / "settings.sqlite3");
+        for (int round = 0; round < 3; ++round) {
+            for (int k = 0; k < kKeys; ++k)
+                probe->SetString("text" + std::to_string(k), TextValue(round, k));
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(probe->Save());
+            oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    std::uniform_int_distribution<long> lifeMicros(0, std::clamp(10 * oneSave, 30000L, 150000L));
 
     int committed = 0; // the newest generation the writer saw saved
     int roundsWithProgress = 0;
