@@ -4,6 +4,7 @@
 
 #include "app/SdlScreenCapture.h"
 #include "engine/EngineSetup.h"
+#include "engine/audio/ClipLoader.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SdlMicrophone.h"
@@ -47,13 +48,27 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     analytics_ = std::make_unique<JsonlAnalytics>(paths.dataDir);
     ads_ = std::make_unique<HouseAdService>(options_.noAds ? HouseAdService::Availability::Disabled
                                                            : HouseAdService::Availability::Enabled);
-    if (mode_ == AppMode::Headless) {
+    if (mode_ == AppMode::Headless)
         audio_ = std::make_unique<NullAudioDevice>();
-        // Headless runs answer the permission request from the play file ("mic allow|deny").
-        microphone_ = std::make_unique<TestMicrophone>(options_.noMicrophone ? TestMicrophone::Answer::Refuse
-                                                                             : TestMicrophone::Answer::Defer);
-    } else {
+    else
         audio_ = SdlAudioDevice::OpenOrNull();
+    if (mode_ == AppMode::Headless || !options_.microphoneFile.empty()) {
+        // Headless runs answer the permission request from the play file ("mic allow|deny"); a
+        // window fed from a file has nobody to ask.
+        auto answer = options_.noMicrophone                ? TestMicrophone::Answer::Refuse
+                      : mode_ == AppMode::Headless ? TestMicrophone::Answer::Defer
+                                                   : TestMicrophone::Answer::Grant;
+        auto mic = std::make_unique<TestMicrophone>(answer);
+        if (!options_.microphoneFile.empty()) {
+            if (auto heard = LoadClip(options_.microphoneFile)) {
+                LogInfo("audio: the microphone hears \"" + options_.microphoneFile + "\"");
+                mic->SetSource(std::move(heard));
+            } else {
+                microphoneFileFailed_ = true;
+            }
+        }
+        microphone_ = std::move(mic);
+    } else {
         microphone_ = std::make_unique<SdlMicrophone>(options_.noMicrophone ? MicrophoneAccess::Denied
                                                                             : MicrophoneAccess::Allowed);
     }
@@ -97,6 +112,10 @@ App::~App() {
 }
 
 bool App::Start() {
+    if (microphoneFileFailed_) {
+        LogError("--microphone: \"" + options_.microphoneFile + "\" is not a readable WAV or Ogg file");
+        return false;
+    }
     // Two classes under one content name would make screens quietly build the wrong one.
     try {
         InstallEngineSystems(engine_);

@@ -65,6 +65,8 @@ private:
     std::unique_ptr<SdlScreenCapture> capture_;
     std::unique_ptr<HouseAdPresenter> adPresenter_;
     bool shutDown_ = false;
+    // --microphone names a file that could not be read; Start refuses to run.
+    bool microphoneFileFailed_ = false;
 };
 
 // Registers the game's behaviour classes (every game folder).

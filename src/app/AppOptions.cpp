@@ -26,6 +26,8 @@ const char* AppUsage() {
            "  --seed N           seed the random numbers, so a run repeats exactly\n"
            "  --no-ads           never offer the house advert\n"
            "  --no-microphone    refuse the microphone when the story asks for it\n"
+           "  --microphone FILE  the microphone hears the sound FILE (WAV or Ogg) from its start at\n"
+           "                     every take, then silence; headless runs without it hear a test tone\n"
            "  --verbose          show the debug log on standard error too\n"
            "  --seconds S        end the run after S seconds (headless: after the play file)\n"
            "  --screenshot FILE  save a PNG picture of the screen when the run ends\n"
@@ -89,6 +91,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.noAds = true;
         } else if (a == "--no-microphone") {
             o.noMicrophone = true;
+        } else if (a == "--microphone") {
+            if (!value(o.microphoneFile)) return std::nullopt;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--headless") {

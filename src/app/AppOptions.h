@@ -18,6 +18,8 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     bool noAds = false;
     bool noMicrophone = false;
+    // A sound file the microphone hears instead of a device (from its start at every take).
+    std::string microphoneFile;
     bool verbose = false;
     bool headless = false;
     std::string playFile;

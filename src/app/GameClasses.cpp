@@ -1,10 +1,12 @@
 #include "app/App.h"
+#include "creative/CreativeClasses.h"
 #include "elements/ElementClasses.h"
 #include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
 #include "shooter/ShooterClasses.h"
 #include "story/StoryClasses.h"
+#include "tree/TreeClasses.h"
 
 namespace kap {
 
@@ -13,6 +15,8 @@ void RegisterGameClasses() {
     RegisterElementClasses();
     RegisterPresentationClasses();
     RegisterMenuClasses();
+    RegisterCreativeClasses();
+    RegisterTreeClasses();
     RegisterShooterClasses();
     RegisterLibraryClasses();
 }

@@ -95,11 +95,16 @@ void zufallsgenerator::SpeichereWort() {
         return;
     }
     const std::string& shown = words[static_cast<std::size_t>(shownWort_)];
+    // The keyword is the German list's word at the same place in both languages, so that the
+    // same choices count the same wherever the story tests them; the reader sees and gets the
+    // echo of the word shown.
+    const std::string& keyword =
+        static_cast<std::size_t>(shownWort_) < randomWorte.size() ? randomWorte[static_cast<std::size_t>(shownWort_)] : shown;
     Content_Script* script = myContentScript ? myContentScript.Get()
                                              : FindContentScript(GetEngine(), "random word generator");
     if (!script)
         return;
-    script->VariableSpeichern(shown);
+    script->VariableSpeichern(keyword);
     script->CreateAntwort(shown, NaechsteZeile);
 }
 

@@ -2,8 +2,9 @@
 // The random word generator, the panel "Zufall" of the bottom bar "Knoepfe". Start runs the
 // active word list through `targetWort` like a slot machine, one word every 0.1 seconds; Stop
 // freezes it (the running sequence shows one more word when its wait ends) and offers OK; OK
-// stores the word shown as a choice keyword, echoes it as the reader's answer and continues at
-// `NaechsteZeile`.
+// echoes the word shown as the reader's answer, stores a choice keyword and continues at
+// `NaechsteZeile`. The keyword is the German list's word at the shown word's place, also for an
+// English reader, so that a choice counts the same in both languages.
 //
 // The creation steps (seeding the random numbers, the "Start" label, forgetting the list words
 // chosen before) run at the panel's first activation on a story screen only. The seed is the

@@ -254,6 +254,7 @@ void Content_Script::Describe(ClassInfo<Content_Script>& c) {
         .field("meinFortschritt", &C::meinFortschritt)
         .field("meinSpeed", &C::meinSpeed)
         .field("myFadeScreen", &C::myFadeScreen)
+        .field("SkriptFehlt", &C::SkriptFehlt)
         .field("ZeigeDieAntwort", &C::ZeigeDieAntwort)
         .field("myTextField", &C::myTextField)
         .op("NaechsteZeile", &C::NaechsteZeile)

@@ -80,6 +80,10 @@ public:
     Ref<Slider> meinSpeed;
     // The object carrying the screen fader; "FadeScreen" is looked up when this is not set.
     Ref<Object> myFadeScreen;
+    // The notice shown when the running script cannot be read or a line of it fails, so the
+    // reader is not left on a screen that goes nowhere: its child "Hinweis" gets the text, its
+    // button leads to the menu. Nothing of the slot is changed by it.
+    Ref<Object> SkriptFehlt;
     bool ZeigeDieAntwort = true;
     // The language suffix of script columns: "_EN" or "".
     std::string myTextField;
@@ -155,7 +159,9 @@ private:
     void BuildChoiceText(Object& element, int line, const std::string& typ, float delay);
     void BuildFilledText(Object& element, int line, const std::string& typ, float delay);
     void BuildSketch(Object& element, int line, const std::string& typ, float delay);
-    void ReportScriptError(int line, const std::string& what) const;
+    // Logs the error and shows the notice (SkriptFehlt): the story stops at that line.
+    void ReportScriptError(int line, const std::string& what);
+    void ZeigeSkriptFehlt();
 
     // Chapters, story time and endings.
     Flow ChapterTitle(int line, const std::string& typ);

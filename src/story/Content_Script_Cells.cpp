@@ -65,8 +65,20 @@ float Content_Script::FloatCell(int line, const std::string& column) const {
     throw ScriptError{"\"" + text + "\" in column \"" + column + "\" is not a number"};
 }
 
-void Content_Script::ReportScriptError(int line, const std::string& what) const {
+void Content_Script::ReportScriptError(int line, const std::string& what) {
     LogError("script error: " + meinCSV + " line " + std::to_string(line) + ": " + what);
+    ZeigeSkriptFehlt();
+}
+
+void Content_Script::ZeigeSkriptFehlt() {
+    Object* notice = SkriptFehlt.Get();
+    if (!notice || notice->ActiveSelf())
+        return;
+    if (Object* hint = notice->FindChild("Hinweis"))
+        if (Text* label = FirstText(*hint))
+            label->SetText(English() ? "\u201c" + meinCSV + "\u201d is missing or broken. Your saved game stays as it is."
+                                     : "\u201e" + meinCSV + "\u201c fehlt oder ist fehlerhaft. Dein Spielstand bleibt, wie er ist.");
+    notice->SetActive(true);
 }
 
 } // namespace kap

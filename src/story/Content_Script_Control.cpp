@@ -1,5 +1,6 @@
 #include "story/Content_Script.h"
 
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "story/Blackout.h"
@@ -186,6 +187,9 @@ Content_Script::Flow Content_Script::InterpretLine(int line) {
         const std::string heading = English() ? Cell(line, "Ton") : Cell(line, "Weiter");
         const std::string picture = CellL(line, "Text");
         const int next = IntCell(line, "Folgetext");
+        if (!IsPlainFileName(picture))
+            throw ScriptError{"the picture's file name \"" + picture +
+                              "\" has a folder part or \"..\"; it must name a file in the user folder"};
         gs.AktuelleZeileSpeichern(resume);
         if (Text* title = TitleLabel())
             title->SetText(heading);
@@ -201,6 +205,9 @@ Content_Script::Flow Content_Script::InterpretLine(int line) {
         Object& panel = requirePanel(AufnahmeFeld, "sound recorder panel (AufnahmeFeld)");
         const std::string file = CellL(line, "Text");
         const int next = IntCell(line, "Folgetext");
+        if (!IsPlainFileName(file))
+            throw ScriptError{"the sound's file name \"" + file +
+                              "\" has a folder part or \"..\"; it must name a file in the user folder"};
         panel.SetActive(true);
         if (auto* recorder = ElementOf<RecorderElement>(panel))
             recorder->SetTargetFilename(file);

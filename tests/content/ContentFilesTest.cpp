@@ -7,6 +7,7 @@
 #include "story/CSVReader.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,33 @@ TEST_F(ContentFilesTest, EveryTemplateLoadsWithoutErrors) {
         EXPECT_NE(root, nullptr) << file;
         EXPECT_EQ(errors, 0) << file << "\n" << log.Text();
         EXPECT_FALSE(log.Contains("content error")) << file << "\n" << log.Text();
+    }
+}
+
+// Every sprite of a folder with an "import.json" loads with its settings, and every sprite the
+// file names by itself exists (a misspelt name would silently keep the folder's defaults).
+TEST_F(ContentFilesTest, EverySpriteSettingsFileFitsItsFolder) {
+    InstallEngineSystems(engine);
+    for (auto& file : FilesBelow(content / "sprites", ".json")) {
+        SCOPED_TRACE(file.string());
+        ASSERT_EQ(file.filename(), "import.json") << "the only JSON file in a sprite folder";
+        fs::path folder = fs::relative(file.parent_path(), content / "sprites");
+        std::string prefix = folder == "." ? "" : folder.generic_string() + "/";
+        LogCapture log;
+        for (auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().extension() == ".svg") {
+                EXPECT_NE(engine.resources.LoadSprite(prefix + entry.path().stem().string()), nullptr) << entry.path();
+            }
+        }
+        EXPECT_FALSE(log.Contains("content error")) << log.Text();
+        std::ifstream in(file);
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(j.is_object());
+        if (j.contains("sprites")) {
+            for (auto& [name, settings] : j["sprites"].items()) {
+                EXPECT_TRUE(fs::exists(file.parent_path() / (name + ".svg"))) << name;
+            }
+        }
     }
 }
 

@@ -131,18 +131,21 @@ TEST_F(RandomWordTest, OkStoresTheWordOnDisplayEchoesItAndContinues) {
     EXPECT_NE(Element("Nach dem Wort"), nullptr);
 }
 
-TEST_F(RandomWordTest, EnglishUsesTheEnglishListAndLabels) {
+TEST_F(RandomWordTest, EnglishShowsTheEnglishWordAndKeepsTheGermanKeyword) {
     StartPanel("EN", "|cherry|kirsche|");
     EXPECT_EQ(Game()->myChoices, "|");
     Press("Start");
     Press("Start");
     EXPECT_EQ(StartLabel(), "Again!");
     Run(0.2f);
-    const std::string word = kWords[static_cast<std::size_t>(expected.Range(0, 4))];
-    EXPECT_EQ(Word(), word);
+    const auto drawn = static_cast<std::size_t>(expected.Range(0, 4));
+    EXPECT_EQ(Word(), kWords[drawn]);
     Press("OK");
-    EXPECT_TRUE(Game()->HasItem(word));
-    EXPECT_NE(Element(word), nullptr);
+    // The same draw counts the same as in German: the keyword is the German word.
+    EXPECT_TRUE(Game()->HasItem(kWorte[drawn]));
+    EXPECT_FALSE(Game()->HasItem(kWords[drawn]));
+    EXPECT_EQ(analytics.Count("auswahl"), 1);
+    EXPECT_NE(Element(kWords[drawn]), nullptr) << "the echo shows the word the reader saw";
 }
 
 TEST_F(RandomWordTest, OkBeforeAnyWordDoesNothing) {

@@ -114,7 +114,7 @@ TEST_F(PrologueTest, AGermanReaderPlaysFromTheTitleToTheChapterEnd) {
 
     // What the slot has kept.
     const std::string choices = Store().GetString("myData1");
-    for (const char* keyword : {"|kaffee|", "|story|", "|durchmachen|", "|odyssee|", "|mond|", "|cafe|"})
+    for (const char* keyword : {"|kaffee|", "|story|", "|durchmachen|", "|odyssee|", "|vollmond|", "|cafe|"})
         EXPECT_NE(choices.find(keyword), std::string::npos) << keyword << " in " << choices;
     EXPECT_EQ(Store().GetString("NAME1"), "Lena");
     EXPECT_EQ(Store().GetString("ADJEKTIV1"), "gemütlich");

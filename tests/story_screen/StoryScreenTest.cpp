@@ -201,6 +201,50 @@ TEST_F(StoryScreenTest, ALongNameStopsAtTheEndOfTheFieldWhichSaysItIsFull) {
     }
 }
 
+// A script that cannot be read (missing, or broken at its first line) leaves no empty screen:
+// a notice names it and leads back to the menu, and the slot keeps what it had.
+TEST_F(StoryScreenTest, AScriptThatCannotBeReadShowsANoticeWithTheWayToTheMenu) {
+    struct Case {
+        const char* name;
+        const char* script;       // opened on the story screen
+        const char* unreadable;   // the script the notice names
+        std::function<void(StoryScreenTest&)> write;
+        bool throughTheChapterEnd;
+    };
+    const Case cases[] = {
+        {"the next chapter after a chapter end is missing", "Probe00", "Kapitel09",
+         [](StoryScreenTest& t) {
+             t.WriteScript("Probe00", {{{"Typ", "standard"}, {"Text", "Vorher."}, {"Folgetext", "2"}},
+                                       {{"Typ", "kapitelende"}, {"Text", "Kapitel09"}, {"Einschub", "Geschafft!"},
+                                        {"Weiter", "Kapitel Probe"}}});
+         },
+         true},
+        {"the script opened is missing", "Fehlt", "Fehlt", [](StoryScreenTest&) {}, false},
+        {"the script opened is broken", "Kaputt", "Kaputt",
+         [](StoryScreenTest& t) { t.WriteRaw("Kaputt", "Typ;Text;Folgetext\nstandard;\"Nur ein Stück\n"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.reset();
+        app.reset();
+        std::filesystem::remove_all(DataFolder());
+        c.write(*this);
+        Start(c.script);
+        if (c.throughTheChapterEnd)
+            TapWhenReady("Weiter");
+        const int resumeLine = Store().GetInt("myZeile1", -1);
+        const std::string choices = Store().GetString("myData1", "none");
+
+        ASSERT_TRUE(StepUntil([&] { return Active("SkriptFehlt") != nullptr; }, 5)) << "no notice";
+        const std::string notice = RichText::StripTags(driver->TextOf("Hinweis").value_or(""));
+        EXPECT_NE(notice.find(c.unreadable), std::string::npos) << notice;
+        TapWhenReady("ZurueckZumMenue");
+        EXPECT_TRUE(StepUntil([&] { return E().ActiveSceneName() == "0_Menu"; }, 5)) << E().ActiveSceneName();
+        EXPECT_EQ(Store().GetInt("myZeile1", -1), resumeLine) << "the slot lost its place";
+        EXPECT_EQ(Store().GetString("myData1", "none"), choices);
+    }
+}
+
 TEST_F(StoryScreenTest, ATimedTextArrivesInPiecesAndTheClockGoesOnByItself) {
     WriteScript("Zeit", {
         {{"Typ", "standardtimed"}, {"Text", "Eins|Zwei|Drei"}, {"Folgetext", "2"}},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipConvert.h"
 #include "engine/platform/Log.h"
 
 namespace kap {
@@ -13,6 +14,11 @@ namespace kap {
 float TestMicrophone::Signal(int frame, int sampleRate) {
     double t = static_cast<double>(frame) / sampleRate;
     return static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * t));
+}
+
+void TestMicrophone::SetSource(std::shared_ptr<const AudioClip> source) {
+    source_ = std::move(source);
+    converted_.reset();
 }
 
 void TestMicrophone::AnswerRequest(bool granted) {
@@ -45,6 +51,8 @@ bool TestMicrophone::Start(int lengthSeconds, int sampleRate) {
         return false;
     }
     clip_ = std::move(clip);
+    if (source_ && (!converted_ || converted_->SampleRate() != sampleRate))
+        converted_ = ToMono(*source_, sampleRate);
     position_ = 0;
     elapsed_ = 0;
     recording_ = clip_->Frames() > 0;
@@ -59,8 +67,18 @@ void TestMicrophone::Update(float dt) {
     int target = static_cast<int>(std::min<double>(elapsed_ * rate, clip_->Frames()));
     if (target > position_) {
         std::vector<float> block(static_cast<size_t>(target - position_));
-        for (size_t i = 0; i < block.size(); ++i)
-            block[i] = Signal(position_ + static_cast<int>(i), rate);
+        if (source_) {
+            // From the source's start at every take, silence after its end.
+            static const std::vector<float> kNothing;
+            const std::vector<float>& heard = converted_ ? converted_->Samples() : kNothing;
+            for (size_t i = 0; i < block.size(); ++i) {
+                size_t at = static_cast<size_t>(position_) + i;
+                block[i] = at < heard.size() ? heard[at] : 0.0f;
+            }
+        } else {
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = Signal(position_ + static_cast<int>(i), rate);
+        }
         clip_->SetData(block, position_);
         position_ = target;
     }

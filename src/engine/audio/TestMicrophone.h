@@ -1,6 +1,11 @@
 #pragma once
-// A microphone for tests and the headless driver: records a 440 Hz sine at half amplitude,
-// advancing by the frame time given to Update, so every take is the same for the same frames.
+// A microphone for tests and the headless driver. It records at the pace of the frame time given
+// to Update, so every take is the same for the same frames. What it hears:
+// - without a source, the test tone: a 440 Hz sine at half amplitude (Signal);
+// - with a source (SetSource, the command line's --microphone FILE.wav), that sound from its
+//   start at every Start, mixed to mono and converted to the take's rate, then silence.
+
+#include <memory>
 
 #include "engine/audio/Microphone.h"
 
@@ -18,8 +23,12 @@ public:
     void AnswerRequest(bool granted);
     int RequestCount() const { return requests_; }
 
-    // The sample the microphone delivers at frame `frame` of a take.
+    // The test tone's sample at frame `frame` of a take.
     static float Signal(int frame, int sampleRate);
+
+    // What the microphone hears from now on; nullptr goes back to the test tone.
+    void SetSource(std::shared_ptr<const AudioClip> source);
+    bool HasSource() const { return source_ != nullptr; }
 
     bool RequestPermission() override;
     MicrophonePermission Permission() const override { return permission_; }
@@ -34,6 +43,9 @@ private:
     Answer answer_;
     MicrophonePermission permission_ = MicrophonePermission::NotAsked;
     int requests_ = 0;
+    std::shared_ptr<const AudioClip> source_;
+    // The source converted to the rate of the current take.
+    std::shared_ptr<AudioClip> converted_;
     std::shared_ptr<AudioClip> clip_;
     bool recording_ = false;
     int position_ = 0;

@@ -54,6 +54,15 @@ int CreateTemp(const fs::path& folder, const std::string& base, fs::path* temp) 
 
 } // namespace
 
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
+    });
+}
+
 bool WriteFileAtomic(const fs::path& file, std::string_view bytes) {
     std::string base = file.filename().string();
     if (base.empty() || base == "." || base == "..") {

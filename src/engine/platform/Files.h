@@ -9,6 +9,11 @@
 
 namespace kap {
 
+// A file name that names a file inside one folder and nowhere else: not empty, no "/" or "\\",
+// not "." or "..", no ".." anywhere in it and no control characters. Names taken from authored
+// content (a story script's cell) pass this before they are joined to a folder.
+bool IsPlainFileName(std::string_view name);
+
 // Writes the whole file so that a crash leaves either the old or the new content: a temporary
 // file in the same folder is written, flushed to the disk and renamed over the old one, then the
 // folder is flushed. On failure the old file is untouched and the temporary file is removed.

@@ -34,6 +34,23 @@ bool FieldTraits<int>::Set(int& field, const Json& v, FieldContext& ctx) {
     return false;
 }
 
+bool FieldTraits<std::int64_t>::Set(std::int64_t& field, const Json& v, FieldContext& ctx) {
+    if (v.is_number_integer() && (v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(INT64_MAX) : true)) {
+        field = v.get<std::int64_t>();
+        return true;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        // Whole numbers that a double holds exactly.
+        if (std::floor(d) == d && std::abs(d) < 9e15) {
+            field = static_cast<std::int64_t>(d);
+            return true;
+        }
+    }
+    ctx.Error("expected an integer, got " + v.dump());
+    return false;
+}
+
 bool FieldTraits<float>::Set(float& field, const Json& v, FieldContext& ctx) {
     if (!IsFloatNumber(v)) {
         ctx.Error("expected a number (at most 3.4e38 either way), got " + v.dump());

@@ -8,6 +8,7 @@
 #include "engine/scene/Math.h"
 #include "engine/scene/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -27,6 +28,7 @@ struct FieldTraits;  // no definition: a field of an unsupported type fails to c
         static void Remap(Type&, const RemapFn&) {}                                            \
     };
 KAP_SIMPLE_FIELD(int)
+KAP_SIMPLE_FIELD(std::int64_t)
 KAP_SIMPLE_FIELD(float)
 KAP_SIMPLE_FIELD(double)
 KAP_SIMPLE_FIELD(bool)

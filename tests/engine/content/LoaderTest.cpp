@@ -15,6 +15,7 @@ namespace {
 class Panel : public Behaviour {
 public:
     int count = 0;
+    std::int64_t age = 0;
     float speed = 0;
     double precise = 0;
     bool flag = false;
@@ -39,6 +40,7 @@ public:
 
     static void Describe(ClassInfo<Panel>& c) {
         c.field("count", &Panel::count)
+            .field("age", &Panel::age)
             .field("speed", &Panel::speed)
             .field("precise", &Panel::precise)
             .field("flag", &Panel::flag)
@@ -98,7 +100,7 @@ TEST_F(LoaderTest, EveryFieldKindIsSetFromContent) {
       {"name": "Canvas", "rect": {"size": [750, 1334]}, "children": [
         {"name": "A", "position": [1, 2, 3], "rotation": [0, 0, 45], "scale": [2, 2, 1],
          "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 80]},
-         "components": [{"type": "Panel", "count": 7, "speed": 2, "precise": 0.25, "flag": true,
+         "components": [{"type": "Panel", "count": 7, "age": 6307200000, "speed": 2, "precise": 0.25, "flag": true,
            "title": "Grüße", "tint": "#ff000080", "size": [3, 4], "offset": [1, 2, 3],
            "words": ["a", "b"], "numbers": [1, 2, 3], "partner": "Canvas/B",
            "otherPanel": "Canvas/B",
@@ -115,6 +117,7 @@ TEST_F(LoaderTest, EveryFieldKindIsSetFromContent) {
     auto* p = a->GetComponent<Panel>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->count, 7);
+    EXPECT_EQ(p->age, 6307200000) << "beyond 32 bits";
     EXPECT_FLOAT_EQ(p->speed, 2);
     EXPECT_DOUBLE_EQ(p->precise, 0.25);
     EXPECT_TRUE(p->flag);
@@ -150,6 +153,7 @@ TEST_F(LoaderTest, MalformedContentIsReportedAndTheRestLoads) {
         {"wrong type", R"({"type": "Panel", "count": "three"})", "$.objects[0].components[0].count: expected an integer"},
         {"bad colour", R"({"type": "Panel", "tint": "#12"})", "expected a colour"},
         {"missing object", R"({"type": "Panel", "partner": "Root/Ghost"})", "no object at path \"Root/Ghost\""},
+        {"integer too large", R"({"type": "Panel", "age": 1e30})", "$.objects[0].components[0].age: expected an integer"},
         {"wrong list element", R"({"type": "Panel", "numbers": [1, "x"]})", "$.objects[0].components[0].numbers[1]: expected an integer"},
         {"bad call", R"({"type": "Panel", "onTap": [{"op": 3}]})", "expected a call"},
     };
