@@ -12,8 +12,10 @@ option(KAPITEL_PCH "Precompiled headers for the libraries and the test programs"
 # Line tables are enough for backtraces and sanitizer reports and cost a quarter less to compile
 # and link than full debug information; -DKAPITEL_DEBUG_INFO=-g gives variables too.
 set(KAPITEL_DEBUG_INFO "-g1" CACHE STRING "Debug information of RelWithDebInfo builds (-g1 or -g)")
-# Test programs spend their time in the libraries; their own code compiles in half the time at -O1.
-set(KAPITEL_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs")
+# Test programs spend their time in the libraries, which keep their optimisation; the tests' own
+# code compiles in a third of the time unoptimised (with the sanitizers' instrumentation, a
+# quarter).
+set(KAPITEL_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation of the test programs")
 set(KAPITEL_FUZZ_SECONDS 8 CACHE STRING "Seconds each fuzz target runs under ctest")
 
 if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND KAPITEL_DEBUG_INFO)
@@ -42,8 +44,10 @@ if(KAPITEL_SANITIZE)
     if(KAPITEL_HAVE_LIBFUZZER)
       # clang 14 cannot emit the coverage tables for coroutines together with UBSan's check of
       # calls through function pointers ("Cannot represent a difference across sections");
-      # that one check is left out.
-      add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
+      # that one check is left out. The coverage itself goes into the libraries only
+      # (kap_finish_targets): test programs do not need it and compile far faster without.
+      add_compile_options(-fno-sanitize=function)
+      set(KAPITEL_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
       set(KAPITEL_FUZZ ON)
     else()
       message(WARNING "libFuzzer is missing (Debian: libclang-rt-14-dev); no fuzz targets")
@@ -69,6 +73,7 @@ function(kap_fuzz name)
   endif()
   add_executable(${name} ${KF_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${KF_LIBS})
+  target_compile_options(${name} PRIVATE ${KAPITEL_FUZZ_COVERAGE})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_dependencies(${name} kap_fuzz_seeds)
@@ -122,13 +127,15 @@ endfunction()
 # Applies the build settings to every target of the tree:
 # - test programs (executables that link GoogleTest) compile with KAPITEL_TEST_OPTIMIZE and share
 #   one precompiled header, tests/support/TestPch.h;
-# - the game's libraries (kap_* libraries that use the engine) share src/engine/EnginePch.h;
+# - the game's libraries (kap_* libraries that use the engine) share src/engine/EnginePch.h, and
+#   in the sanitizer build every kap_* library carries libFuzzer's coverage;
 # - in the sanitizer build every program gets the sanitizers' default options
 #   (tests/sanitizers/SanitizerDefaults.cpp) and the leak suppressions.
 function(kap_finish_targets)
   _kap_targets_below(${CMAKE_SOURCE_DIR} targets)
   set(tests "")
   set(libraries "")
+  set(all_libraries "")
   set(programs "")
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
@@ -143,6 +150,7 @@ function(kap_finish_targets)
         list(APPEND tests ${t})
       endif()
     elseif(type STREQUAL "STATIC_LIBRARY" AND t MATCHES "^kap_")
+      list(APPEND all_libraries ${t})
       _kap_links(${t} kap_engine uses_engine)
       if(uses_engine)
         list(APPEND libraries ${t})
@@ -155,6 +163,9 @@ function(kap_finish_targets)
   set(test_warnings "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overflow>")
   foreach(t IN LISTS tests)
     target_compile_options(${t} PRIVATE ${KAPITEL_TEST_OPTIMIZE} ${test_warnings})
+  endforeach()
+  foreach(t IN LISTS all_libraries)
+    target_compile_options(${t} PRIVATE ${KAPITEL_FUZZ_COVERAGE})
   endforeach()
 
   # The precompiled headers are made in targets of their own from an empty source.
@@ -169,6 +180,7 @@ function(kap_finish_targets)
     add_library(kap_engine_pch OBJECT ${stub})
     target_include_directories(kap_engine_pch PRIVATE $<TARGET_PROPERTY:kap_engine,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(kap_engine_pch PRIVATE $<TARGET_PROPERTY:kap_engine,INTERFACE_COMPILE_DEFINITIONS>)
+    target_compile_options(kap_engine_pch PRIVATE ${KAPITEL_FUZZ_COVERAGE})
     target_precompile_headers(kap_engine_pch PRIVATE ${CMAKE_SOURCE_DIR}/src/engine/EnginePch.h)
     foreach(t IN LISTS libraries)
       target_precompile_headers(${t} REUSE_FROM kap_engine_pch)

@@ -82,19 +82,18 @@ TEST(SettingsStoreKill, EverySigkillLeavesOneWholeSave) {
     // Mostly short lives, some long enough for the log to be checkpointed into the file: up to
     // about ten saves' time, measured here so that the sanitizer build (several times slower)
     // kills as many saves in the middle as the normal one.
+    // A writer's first save comes after its start and the store's opening, so those count too.
     long oneSave = 0;
-    {
+    for (int round = 0; round < 3; ++round) {
         test::TempFolder probeFolder;
+        const auto start = std::chrono::steady_clock::now();
         auto probe = SettingsStore::Open(probeFolder / "settings.sqlite3");
-        for (int round = 0; round < 3; ++round) {
-            for (int k = 0; k < kKeys; ++k)
-                probe->SetString("text" + std::to_string(k), TextValue(round, k));
-            const auto start = std::chrono::steady_clock::now();
-            ASSERT_TRUE(probe->Save());
-            oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-        }
+        for (int k = 0; k < kKeys; ++k)
+            probe->SetString("text" + std::to_string(k), TextValue(round, k));
+        ASSERT_TRUE(probe->Save());
+        oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     }
-    std::uniform_int_distribution<long> lifeMicros(0, std::clamp(10 * oneSave, 30000L, 150000L));
+    std::uniform_int_distribution<long> lifeMicros(0, std::clamp(10 * oneSave, 40000L, 150000L));
 
     int committed = 0; // the newest generation the writer saw saved
     int roundsWithProgress = 0;
