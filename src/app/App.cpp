@@ -6,6 +6,7 @@
 #include "engine/EngineSetup.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/gfx/Camera.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SdlMicrophone.h"
 #include "engine/audio/TestMicrophone.h"
@@ -16,9 +17,12 @@
 #include "engine/platform/LocalPlatform.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/StderrLogSink.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/SettingsStore.h"
 #include "story/StoryLaunch.h"
+#include "story/SaveKeys.h"
 
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
@@ -38,7 +42,7 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     // --lang switches the language for this run as the menu's switch does, and keeps it the same
     // way; the game state reads it when it is created.
     if (options_.lang) {
-        store_->SetString("Language", *options_.lang == "en" ? "EN" : "");
+        store_->SetString(SaveKeys::kLanguage, *options_.lang == "en" ? "EN" : "");
         if (!store_->Save())
             LogError("the language of --lang could not be stored");
     }
@@ -80,8 +84,20 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     s.ads = ads_.get();
     s.audio = audio_.get();
     s.microphone = microphone_.get();
-    capture_ = std::make_unique<SdlScreenCapture>(engine_);
+    // The first screen takes its canvas from the screen's first shape; headless cameras measure
+    // in canvas units, so their screen follows the canvas each time a screen starts.
+    int width = 0, height = 0;
+    ScreenSizeFor(options_, width, height);
+    if (options_.aspect)
+        Canvas::SetOutputAspect(*options_.aspect);
+    else
+        Canvas::SetOutputSize(width, height);
+    capture_ = std::make_unique<SdlScreenCapture>(engine_, width, height);
     s.capture = capture_.get();
+    if (mode_ == AppMode::Headless)
+        engine_.onSceneLoaded = [](const std::string&) {
+            Camera::SetScreenSize(static_cast<int>(Canvas::kWidth), static_cast<int>(std::lround(Canvas::Height())));
+        };
     s.dataDir = paths.dataDir.string();
     s.cacheDir = paths.cacheDir.string();
     StoryLaunch& launch = engine_.Get<StoryLaunch>();
@@ -104,9 +120,17 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     engine_.resources.SetContentFolders(extra);
 }
 
+void App::ScreenSizeFor(const AppOptions& options, int& width, int& height) {
+    width = SdlScreenCapture::kDefaultWidth;
+    height = options.aspect ? static_cast<int>(std::lround(width / *options.aspect)) : SdlScreenCapture::kDefaultHeight;
+}
+
 App::~App() {
     Shutdown();
     engine_.services.capture = nullptr;
+    // The canvas and the camera's screen are shared by every engine of the process.
+    Canvas::Reset();
+    Camera::SetScreenSize(static_cast<int>(Canvas::kWidth), static_cast<int>(Canvas::kReferenceHeight));
     for (int id : logSinks_)
         RemoveLogSink(id);
 }

@@ -46,6 +46,10 @@ public:
     // Screenshots of the current screen (Services::capture); the window keeps its size current.
     SdlScreenCapture& Capture() { return *capture_; }
 
+    // The screen's first size in pixels: 450 wide, as tall as --aspect asks (800 without it).
+    // The window opens at it; headless runs draw their pictures at it.
+    static void ScreenSizeFor(const AppOptions& options, int& width, int& height);
+
     // The screen a plain start opens: the one with the first-start check once it exists.
     static constexpr const char* kStartScreen = "0_Menu";
 

@@ -31,6 +31,8 @@ const char* AppUsage() {
            "  --verbose          show the debug log on standard error too\n"
            "  --seconds S        end the run after S seconds (headless: after the play file)\n"
            "  --screenshot FILE  save a PNG picture of the screen when the run ends\n"
+           "  --aspect A         the screen's width divided by its height (default 0.5625, 450 x 800);\n"
+           "                     0.51 or less gives the tall phone layout\n"
            "\n"
            "Headless:\n"
            "  --headless         run without a window, in fixed frames of 1/60 s\n"
@@ -126,6 +128,15 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.line = n;
+        } else if (a == "--aspect") {
+            if (!value(v)) return std::nullopt;
+            double aspect = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), aspect);
+            if (ec != std::errc() || p != v.data() + v.size() || !(aspect >= 0.25 && aspect <= 2)) {
+                error = "--aspect takes a width divided by a height from 0.25 to 2, not " + v;
+                return std::nullopt;
+            }
+            o.aspect = aspect;
         } else if (a == "--transcript") {
             if (!value(o.transcript)) return std::nullopt;
         } else {

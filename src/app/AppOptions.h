@@ -25,6 +25,8 @@ struct AppOptions {
     std::string playFile;
     std::optional<double> seconds;
     std::string screenshot;
+    // Width / height of the screen: the window's first shape, the headless picture's shape.
+    std::optional<double> aspect;
     std::string script;
     std::optional<int> line;
     std::string transcript;

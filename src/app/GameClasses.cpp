@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "creative/CreativeClasses.h"
 #include "elements/ElementClasses.h"
+#include "extras/ExtrasClasses.h"
 #include "library/LibraryClasses.h"
 #include "menu/MenuClasses.h"
 #include "presentation/PresentationClasses.h"
@@ -19,6 +20,7 @@ void RegisterGameClasses() {
     RegisterTreeClasses();
     RegisterShooterClasses();
     RegisterLibraryClasses();
+    RegisterExtrasClasses();
 }
 
 } // namespace kap

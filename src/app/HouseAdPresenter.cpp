@@ -1,11 +1,13 @@
 #include "app/HouseAdPresenter.h"
 
 #include "engine/platform/Log.h"
+#include "engine/scene/Canvas.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "story/SaveKeys.h"
 
 #include <memory>
 
@@ -85,7 +87,7 @@ Object& ButtonObject(Object& parent, const std::string& name, const std::string&
 // The panel when the content has no template of its own.
 std::unique_ptr<Object> BuiltInPanel(bool english) {
     auto root = std::make_unique<Object>("HouseAd");
-    root->RectTransform().sizeDelta = {750, 1334};
+    root->RectTransform().sizeDelta = Canvas::Size();
     root->AddComponent<Image>().color = {0.07f, 0.08f, 0.12f, 0.96f};
     Label(*root, "HouseAdTitle", english ? "kapitel studio presents" : "kapitel studio präsentiert", {0, 300},
           {680, 80}, 34, {0.55f, 0.85f, 0.8f, 1});
@@ -102,7 +104,7 @@ std::unique_ptr<Object> BuiltInPanel(bool english) {
 } // namespace
 
 void HouseAdPresenter::Show(std::function<void(AdService::AdResult)> report) {
-    const bool english = engine_.services.store && engine_.services.store->GetString("Language") == "EN";
+    const bool english = engine_.services.store && engine_.services.store->GetString(SaveKeys::kLanguage) == "EN";
     std::unique_ptr<Object> panel;
     if (auto templ = engine_.resources.LoadTemplate("UI/werbung/Video"))
         panel = templ->Clone();

@@ -29,8 +29,8 @@ SDL_Color ToSdl(Color c) {
 
 // Canvas units to output pixels.
 Affine2 CanvasToOutput(const Letterbox& lb) {
-    float kx = lb.width / Letterbox::kCanvasWidth, ky = lb.height / Letterbox::kCanvasHeight;
-    return {kx, 0, 0, -ky, lb.x + Letterbox::kCanvasWidth * 0.5f * kx, lb.y + Letterbox::kCanvasHeight * 0.5f * ky};
+    float kx = lb.width / Letterbox::kCanvasWidth, ky = lb.height / lb.canvasHeight;
+    return {kx, 0, 0, -ky, lb.x + Letterbox::kCanvasWidth * 0.5f * kx, lb.y + lb.canvasHeight * 0.5f * ky};
 }
 
 // A camera's screen pixel (origin bottom-left, y up, Camera::ScreenWidth() wide) to output pixels.

@@ -20,7 +20,6 @@
 namespace kap {
 namespace {
 
-constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
 constexpr double kFallbackFrameSeconds = 1.0 / 60;
 constexpr double kMaxFrameSeconds = 0.1;
 
@@ -94,7 +93,9 @@ int RunWindowed(App& app) {
         return 1;
     }
     res.videoStarted = true;
-    res.window = SDL_CreateWindow("kapitel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
+    int width = 0, height = 0;
+    App::ScreenSizeFor(options, width, height);
+    res.window = SDL_CreateWindow("kapitel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!res.window) {
         LogError(std::string("cannot open a window: ") + SDL_GetError());
@@ -125,6 +126,8 @@ int RunWindowed(App& app) {
         int ow = 0, oh = 0, ww = 0, wh = 0;
         SDL_GetRendererOutputSize(res.renderer, &ow, &oh);
         SDL_GetWindowSize(res.window, &ww, &wh);
+        // A screen that starts later takes the window's shape; the running one keeps its own.
+        Canvas::SetOutputSize(ow, oh);
         Letterbox lb = Letterbox::Fit(ow, oh);
         input.SetGeometry(lb, ww, wh);
         Camera::SetScreenSize(lb.width, lb.height);

@@ -6,6 +6,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -37,7 +38,7 @@ void lueckentext::RemoveMe() {
     GameSystem* gs = FindGameSystem(engine, who);
     SettingsStore* store = engine.services.store;
     if (Text* label = FirstText(GetObject()); label && gs && store) {
-        store->SetString("story" + gs->Slot(), label->GetText());
+        store->SetString(SaveKeys::GameStory(gs->CurrentSavegame), label->GetText());
         store->Save();
     } else {
         LogError(who + ": the story text is not stored (no label, game state or settings store)");

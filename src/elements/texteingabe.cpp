@@ -6,6 +6,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/InputField.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -28,7 +29,7 @@ void texteingabe::SaveName() {
         LogError(who + ": no game state or settings store; the name is not stored");
         return;
     }
-    store->SetString("SPIELERNAME" + myGameSystem->Slot(), field->GetText());
+    store->SetString(SaveKeys::PlayerName(myGameSystem->CurrentSavegame), field->GetText());
     store->Save();
 }
 

@@ -5,9 +5,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "creative/UserPictures.h"
 #include "library/UserPicture.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 #include <atomic>
 #include <cerrno>
@@ -185,7 +187,7 @@ void GameSpeichern::Start() {
     meineInfos.assign(kPlaces, "");
     for (int n = 1; n <= kPlaces; ++n) {
         meineInfos[static_cast<size_t>(n - 1)] =
-            engine.services.store ? engine.services.store->GetString("myGameData" + std::to_string(n), "") : "";
+            engine.services.store ? engine.services.store->GetString(SaveKeys::LibraryChoices(n), "") : "";
         ShowLook(n);
     }
 }
@@ -212,11 +214,15 @@ void GameSpeichern::ShowLook(int n) {
     // The reader's own drawing from the kept copy, where there is one.
     if (i >= static_cast<int>(look->size()) || !(*look)[static_cast<size_t>(i)])
         return;
-    for (const char* name : pictures)
-        if (SpriteRef picture = LoadUserPicture(PlaceFolder(n) / name, 100)) {
+    for (const char* name : pictures) {
+        SpriteRef picture;
+        picture.sprite = LoadUserSpriteReduced(PlaceFolder(n).string() + "/", name, 100, 256);
+        if (picture.sprite) {
+            picture.name = name;
             ShowPicture(*(*look)[static_cast<size_t>(i)], picture);
             break;
         }
+    }
 }
 
 void GameSpeichern::SetGame(int Nummer) {
@@ -288,7 +294,7 @@ void GameSpeichern::CopyGame() {
     }
     SyncFolder(data);
     if (SettingsStore* store = engine.services.store) {
-        store->SetString("myGameData" + std::to_string(MeineGameID), description);
+        store->SetString(SaveKeys::LibraryChoices(MeineGameID), description);
         store->Save();
     }
     meineInfos[static_cast<size_t>(MeineGameID - 1)] = description;

@@ -4,8 +4,10 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
+#include "creative/UserPictures.h"
 #include "library/UserPicture.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 namespace {
@@ -21,7 +23,15 @@ void SetShown(Object* o, bool shown) {
 
 } // namespace
 
-void MeineGames::LoadPNG(const std::string& filePath, float pixels) { mySprite = LoadUserPicture(filePath, pixels); }
+void MeineGames::LoadPNG(const std::string& filePath, float pixels) {
+    // The entries show the drawings small: a reduced copy keeps their thin strokes visible.
+    std::filesystem::path path(filePath);
+    mySprite = {};
+    mySprite.sprite = LoadUserSpriteReduced(path.parent_path().string() + "/", path.filename().string(), pixels,
+                                            kPictureSide);
+    if (mySprite.sprite)
+        mySprite.name = filePath;
+}
 
 void MeineGames::Start() {
     Engine& engine = GetEngine();
@@ -46,7 +56,7 @@ void MeineGames::Start() {
             listed = true;
         } else if (FileExists(folder + "/projektil.png")) {
             std::string choices =
-                engine.services.store ? engine.services.store->GetString("myData" + std::to_string(n), "") : "";
+                engine.services.store ? engine.services.store->GetString(SaveKeys::Choices(n), "") : "";
             if (space) {
                 if (choices.find("ananas") != std::string::npos && myAnanas)
                     ShowPicture(*space, myAnanas);

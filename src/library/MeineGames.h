@@ -8,6 +8,7 @@
 #include "engine/reflect/ResourceRefs.h"
 #include "engine/scene/Behaviour.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class GameSystem;
 
 class MeineGames : public Behaviour {
 public:
+    // The largest side of the copy an entry shows.
+    static constexpr int kPictureSide = 256;
+
     Ref<GameSystem> myGameSystem;
     // Data folder + "/".
     std::string targetFolder;

@@ -6,6 +6,7 @@
 #include "engine/store/SettingsStore.h"
 #include "menu/SaveSlot.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -13,7 +14,7 @@ void CheckSpielstandAufNeustart::Start() {
     Engine& engine = GetEngine();
     myGameSystem = GameSystem::Find(engine);
     SettingsStore* store = engine.services.store;
-    if (!store || store->GetInt("firstrun", 1) != 1)
+    if (!store || store->GetInt(SaveKeys::kFirstRun, 1) != 1)
         return;
     if (!myGameSystem) {
         LogError("first start: no \"GameSystem\"");
@@ -23,9 +24,9 @@ void CheckSpielstandAufNeustart::Start() {
     gs.SetSaveGame(1);
     if (engine.services.audio)
         engine.services.audio->SetListenerVolume(1);
-    store->SetInt("firstrun", 0);
-    store->SetInt("SoundAbspielen", 1);
-    store->SetInt("alreadyplayed", 1);
+    store->SetInt(SaveKeys::kFirstRun, 0);
+    store->SetInt(SaveKeys::kSound, 1);
+    store->SetInt(SaveKeys::kAlreadyPlayed, 1);
     store->SetString(SaveSlot{1}.DateKey(), SlotDateStamp(engine));
     store->Save();
     LogInfo("first start: into the prologue with slot 1");

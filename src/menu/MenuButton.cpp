@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "menu/SaveSlot.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 #include <cmath>
 
@@ -103,9 +104,8 @@ void MenuButton::ChapterLoeschen(int Kapitel) {
         deleteFiles({"projektil.png", "ufo.png", "eichhorn.png", "tanne.png"});
         break;
     case 4: {
-        SaveSlot s{gs->CurrentSavegame};
-        for (const char* word : kSlotWordKeys)
-            gs->Store().DeleteKey(s.Key(word));
+        for (const char* word : SaveKeys::kWordStems)
+            gs->Store().DeleteKey(SaveKeys::Word(word, gs->CurrentSavegame));
         gs->Store().Save();
         break;
     }

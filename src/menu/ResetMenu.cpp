@@ -6,6 +6,7 @@
 #include "engine/store/SettingsStore.h"
 #include "menu/SaveSlot.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -21,17 +22,17 @@ void ResetMenu::ResetSlot(GameSystem& gameSystem, int slot) {
     }
     SaveSlot s{slot};
     SettingsStore& store = gameSystem.Store();
-    for (const char* prefix : {"prototype-", "mentorklaut-", "myData", "myGameData", "myTime", "myTimes", "myZeile",
-                               "story"})
-        store.DeleteKey(s.Key(prefix));
-    store.DeleteKey(s.EndingKey());
-    store.DeleteKey(s.FinishedKey());
-    store.DeleteKey(s.DateKey());
-    for (const char* word : kSlotWordKeys)
-        store.DeleteKey(s.Key(word));
-    store.SetFloat(s.Key("TextSpeed"), 0.25f);
+    for (const std::string& key :
+         {SaveKeys::InPrototype(slot), SaveKeys::MentorStole(slot), SaveKeys::Choices(slot),
+          SaveKeys::LibraryChoices(slot), SaveKeys::StoryTime(slot), SaveKeys::TimeList(slot),
+          SaveKeys::ResumeLine(slot), SaveKeys::GameStory(slot), SaveKeys::Ending(slot), SaveKeys::Finished(slot),
+          SaveKeys::LastEntered(slot)})
+        store.DeleteKey(key);
+    for (const char* word : SaveKeys::kWordStems)
+        store.DeleteKey(SaveKeys::Word(word, slot));
+    store.SetFloat(SaveKeys::TextSpeed(slot), 0.25f);
     for (int chapter = 0; chapter <= 5; ++chapter)
-        store.DeleteKey(s.ChapterKey(chapter));
+        store.DeleteKey(SaveKeys::ChapterReached(slot, chapter));
     store.Save();
 
     std::filesystem::path folder = gameSystem.GetEngine().services.dataDir + "/" + s.Digits() + "/";

@@ -5,6 +5,8 @@
 // A slot is new while it has no date key, in progress once it has one, and finished once the
 // story has stored the result script it continues with (the "fertig" key).
 
+#include "story/SaveKeys.h"
+
 #include <string>
 
 namespace kap {
@@ -17,15 +19,13 @@ struct SaveSlot {
     int number = 1;
 
     std::string Digits() const { return std::to_string(number); }
-    // prefix + slot number, the shape of most slot keys ("myData1").
-    std::string Key(const std::string& prefix) const { return prefix + Digits(); }
-    // "spielstand" + slot + "zeit": when the slot was last entered ("dd.MM.yyyy HH:mm").
-    std::string DateKey() const { return "spielstand" + Digits() + "zeit"; }
-    // "spielstand" + slot + "fertig": the result script of a finished slot.
-    std::string FinishedKey() const { return "spielstand" + Digits() + "fertig"; }
-    std::string EndingKey() const { return "spielstand" + Digits() + "ende"; }
-    // "bereitsgespielt-" + slot + "-" + chapter: 1 once the chapter has been reached.
-    std::string ChapterKey(int chapter) const { return "bereitsgespielt-" + Digits() + "-" + std::to_string(chapter); }
+    // When the slot was last entered ("dd.MM.yyyy HH:mm").
+    std::string DateKey() const { return SaveKeys::LastEntered(number); }
+    // The result script of a finished slot.
+    std::string FinishedKey() const { return SaveKeys::Finished(number); }
+    std::string EndingKey() const { return SaveKeys::Ending(number); }
+    // 1 once the chapter has been reached.
+    std::string ChapterKey(int chapter) const { return SaveKeys::ChapterReached(number, chapter); }
 
     // The highest chapter 0 to 5 reached in the slot; 0 when none is marked.
     int ChapterReached(const SettingsStore& store) const;
@@ -33,11 +33,6 @@ struct SaveSlot {
     // Only slots 1 to 3 have keys and a user folder; anything else is a content fault.
     static bool Valid(int number) { return number >= 1 && number <= 3; }
 };
-
-// The words the reader typed, kept per slot; a slot reset and the deletion of chapter 4's
-// creations remove them.
-inline constexpr const char* kSlotWordKeys[] = {"NAME",          "ADJEKTIV",   "LIEBLINGSHELD", "AUSRUF",
-                                                "SAMMLERSTUECK", "STUDIONAME", "SPIELERNAME",   "MUSE"};
 
 // The local date and time as the slot buttons show it: "dd.MM.yyyy HH:mm".
 std::string SlotDateStamp(const Engine& engine);

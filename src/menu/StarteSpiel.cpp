@@ -6,6 +6,7 @@
 #include "engine/store/SettingsStore.h"
 #include "menu/SaveSlot.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -21,7 +22,7 @@ void StarteSpiel::StarteEinSpiel() {
         return;
     }
     gs->SetSaveGame(SpielFeld);
-    gs->myChoices = gs->Store().GetString(SaveSlot{SpielFeld}.Key("myData"), "");
+    gs->myChoices = gs->Store().GetString(SaveKeys::Choices(SpielFeld), "");
     std::string folder = gs->UserFolder();
     if (FileExists(folder + "tanne.png"))
         FadeToScreen(engine, myFader.Get(), "GrowTree");

@@ -6,6 +6,7 @@
 #include "menu/SaveSlot.h"
 #include "story/GameSystem.h"
 #include "story/StoryDesign.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -23,7 +24,7 @@ void ZurueckZumSpiel::ZurueckInsMenu() {
         FadeToScreen(GetEngine(), myFadeScreen.Get(), "0_Menu");
         return;
     }
-    const std::string key = "prototype-" + gs->Slot();
+    const std::string key = SaveKeys::InPrototype(gs->CurrentSavegame);
     if (gs->Store().GetInt(key, 0) != 0) {
         gs->myNextCSV = std::string(StoryDesign::kFinalScript);
         FadeToScreen(GetEngine(), myFadeScreen.Get(), "Interpreter");

@@ -9,6 +9,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,7 +51,7 @@ void FaderScript::Start() {
     if (!myFader)
         LogWarning("fader on \"" + GetObject().Path() + "\": no image on \"FadeScreen\"; screen fades and armed loads do not happen");
     // 2.
-    if (engine.services.store && engine.services.store->GetInt("previousLevel", 0) != 0)
+    if (engine.services.store && engine.services.store->GetInt(SaveKeys::kPreviousLevel, 0) != 0)
         fadeAudioOnStart = false;
     // 3. to 6.
     if (fadeScreenOnStart)
@@ -113,7 +114,7 @@ float FaderScript::SoundCeiling() const {
     if (GameSystem* gs = GameSystem::Find(engine))
         return gs->SoundAbspielen == 0 ? 0.0f : 1.0f;
     if (engine.services.store)
-        return engine.services.store->GetInt("SoundAbspielen", 1) == 0 ? 0.0f : 1.0f;
+        return engine.services.store->GetInt(SaveKeys::kSound, 1) == 0 ? 0.0f : 1.0f;
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "story/GameSystem.h"
 #include "story/StoryElements.h"
 #include "story/StoryDesign.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -35,9 +36,9 @@ void HoleBGMusik::GehezuLevel() {
     if (!gs || !store) {
         LogError(std::string("prologue exit: no ") + (gs ? "settings store" : "\"GameSystem\"") + "; going to the menu");
     } else {
-        const std::string slot = gs->Slot();
         // "jo" stands for no muse name stored for this slot.
-        if (store->GetString("MUSE" + slot, "jo") == "jo" && store->GetString("STUDIONAME" + slot, "").empty()) {
+        if (store->GetString(SaveKeys::Word("MUSE", gs->CurrentSavegame), "jo") == "jo" &&
+            store->GetString(SaveKeys::Word("STUDIONAME", gs->CurrentSavegame), "").empty()) {
             gs->myNextCSV = std::string(StoryDesign::kPrologueScript);
             scene = "Interpreter";
         }

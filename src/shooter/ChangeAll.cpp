@@ -3,6 +3,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "shooter/ShooterParts.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -10,7 +11,7 @@ using namespace shooter;
 
 void ChangeAll::Start() {
     SettingsStore* store = GetEngine().services.store;
-    if (store && store->GetString("Toaster", "") == "Toaster")
+    if (store && store->GetString(SaveKeys::kToaster, "") == "Toaster")
         ShowPicture(GetObject(), Toaster);
 }
 

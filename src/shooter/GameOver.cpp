@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "story/GameSystem.h"
 #include "story/StoryElements.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -31,7 +32,7 @@ void GameOver::Awake() {
         return;
     }
     std::string name =
-        gs->CurrentSavegame > 0 ? gs->Store().GetString("SPIELERNAME" + gs->Slot(), "") : std::string();
+        gs->CurrentSavegame > 0 ? gs->Store().GetString(SaveKeys::PlayerName(gs->CurrentSavegame), "") : std::string();
     std::string with = Replacement(gs->CurrentSavegame, name, gs->MyLanguage);
     if (auto* label = GetObject().GetComponentInChildren<Text>(IncludeInactive::Yes))
         label->SetText(ReplaceAll(label->GetText(), "<wert>", with));

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "shooter/ShooterParts.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -20,7 +21,7 @@ void StoryMode::Start() {
         return;
     }
     if (gs && Holds(gs, "story")) {
-        label->SetText(gs->Store().GetString("story" + gs->Slot(), ""));
+        label->SetText(gs->Store().GetString(SaveKeys::GameStory(gs->CurrentSavegame), ""));
         return;
     }
     label->SetText("");

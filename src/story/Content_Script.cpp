@@ -10,6 +10,7 @@
 #include "story/StoryDesign.h"
 #include "story/StoryElements.h"
 #include "story/StoryScript.h"
+#include "story/SaveKeys.h"
 
 namespace kap {
 
@@ -29,9 +30,9 @@ const GameSystem* Content_Script::GS() const {
 
 SettingsStore& Content_Script::Store() const { return *GetEngine().services.store; }
 
-std::string Content_Script::Slot() const {
+int Content_Script::Slot() const {
     const GameSystem* gs = GS();
-    return gs ? gs->Slot() : "1";
+    return gs ? gs->CurrentSavegame : 1;
 }
 
 Text* Content_Script::TitleLabel() const { return KapitelTitel ? FirstText(*KapitelTitel) : nullptr; }
@@ -97,7 +98,7 @@ void Content_Script::Start() {
     AchteAufBaumoderSpace();
     // 7.
     int startLine = 1;
-    const std::string prototypeKey = "prototype-" + Slot();
+    const std::string prototypeKey = SaveKeys::InPrototype(Slot());
     if (Store().GetInt(prototypeKey, 0) == 1) {
         startLine = StoryDesign::kPrototypeReturnLine;
         Store().DeleteKey(prototypeKey);
@@ -106,7 +107,7 @@ void Content_Script::Start() {
     } else if (StoryDesign::IsResultScript(meinCSV)) {
         startLine = 1;
     } else {
-        startLine = Store().GetInt("myZeile" + Slot(), 1);
+        startLine = Store().GetInt(SaveKeys::ResumeLine(Slot()), 1);
     }
     if (launch.startLine > 0) {
         startLine = launch.startLine;
@@ -116,7 +117,7 @@ void Content_Script::Start() {
     // applies from the next line on.
     ResetCSV(startLine);
     // 9.
-    const float speed = Store().GetFloat("TextSpeed" + Slot(), 0.25f);
+    const float speed = Store().GetFloat(SaveKeys::TextSpeed(Slot()), 0.25f);
     if (Slider* slider = meinSpeed.Get())
         slider->SetValue(speed);
     StandardEinblendZeit = 1 - speed;

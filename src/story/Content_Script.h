@@ -180,7 +180,8 @@ private:
     GameSystem* GS();
     const GameSystem* GS() const;
     SettingsStore& Store() const;
-    std::string Slot() const;
+    // The active save slot (1 when there is no game state).
+    int Slot() const;
     bool English() const { return myTextField == "_EN"; }
     Text* TitleLabel() const;
     void LeaveScreen(const std::string& sceneName);

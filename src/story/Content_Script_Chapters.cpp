@@ -7,6 +7,7 @@
 #include "story/Content_ScriptParts.h"
 #include "story/StoryDesign.h"
 #include "story/StoryElements.h"
+#include "story/SaveKeys.h"
 
 #include <algorithm>
 #include <optional>
@@ -43,7 +44,7 @@ Content_Script::Flow Content_Script::ChapterTitle(int line, const std::string& t
             source->Play();
     // 7. to 9. The chapters reached, which the menu's chapter list reads.
     for (int c = 0; c <= 5; ++c)
-        Store().SetInt("bereitsgespielt-" + Slot() + "-" + std::to_string(c), c <= AktuellesKapitel ? 1 : 0);
+        Store().SetInt(SaveKeys::ChapterReached(Slot(), c), c <= AktuellesKapitel ? 1 : 0);
     if (AktuelleZeile <= StoryDesign::kChapterOpeningLastLine)
         gs.AktuelleZeileSpeichern(1);
     Store().Save();
@@ -68,7 +69,7 @@ Content_Script::Flow Content_Script::ResultTitle(int line) {
     PlayState(KapitelTitel.Get(), "kapitel_einblenden_neu");
     AktuelleZeile = next;
     const std::string shown = title ? title->GetText() : text;
-    Store().SetInt("mentorklaut-" + Slot(), shown == "Der Dieb" || shown == "The Thief" ? 1 : 0);
+    Store().SetInt(SaveKeys::MentorStole(Slot()), shown == "Der Dieb" || shown == "The Thief" ? 1 : 0);
     Store().Save();
     return Flow::GoOn;
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "story/Content_Config.h"
 #include "story/Content_ScriptParts.h"
+#include "story/SaveKeys.h"
 
 #include <vector>
 
@@ -104,7 +105,7 @@ void Content_Script::SetTextSpeed(float value) {
     StandardEinblendZeit = 1 - value;
     if (!GetEngine().services.store)
         return;
-    Store().SetFloat("TextSpeed" + Slot(), value);
+    Store().SetFloat(SaveKeys::TextSpeed(Slot()), value);
     Store().Save();
 }
 

@@ -7,6 +7,7 @@
 #include "story/Content_ScriptParts.h"
 #include "story/StoryDesign.h"
 #include "story/StoryElements.h"
+#include "story/SaveKeys.h"
 
 #include <array>
 #include <exception>
@@ -140,7 +141,7 @@ Content_Script::Flow Content_Script::InterpretLine(int line) {
     case Control::Zukunft: {
         const std::string next = CellL(line, "Text");
         FolgeKapitel = next;
-        Store().SetString("spielstand" + Slot() + "fertig", next);
+        Store().SetString(SaveKeys::Finished(Slot()), next);
         Store().Save();
         if (ZukunftTitel)
             ZukunftTitel->SetActive(true);
@@ -149,7 +150,7 @@ Content_Script::Flow Content_Script::InterpretLine(int line) {
     case Control::Ende: {
         const int ending = IntCell(line, "Text");
         const int next = IntCell(line, "Folgetext");
-        Store().SetInt("spielstand" + Slot() + "ende", ending);
+        Store().SetInt(SaveKeys::Ending(Slot()), ending);
         Store().Save();
         return goOnAt(next);
     }
@@ -228,7 +229,7 @@ Content_Script::Flow Content_Script::InterpretLine(int line) {
         if (!GetEngine().CanLoadScene(screen))
             throw ScriptError{"the screen \"" + screen + "\" cannot be loaded; the story stays here"};
         if (*control == Control::Prototype) {
-            Store().SetInt("prototype-" + Slot(), 1);
+            Store().SetInt(SaveKeys::InPrototype(Slot()), 1);
             Store().Save();
         }
         LevelVerlassen = true;

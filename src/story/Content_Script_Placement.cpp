@@ -7,6 +7,7 @@
 #include "story/Content_ScriptParts.h"
 #include "story/StoryDesign.h"
 #include "story/StoryElements.h"
+#include "story/SaveKeys.h"
 
 #include <array>
 #include <unordered_map>
@@ -182,7 +183,7 @@ void Content_Script::BuildTypingField(Object& element, int line, const std::stri
 void Content_Script::BuildGapText(Object& element, int line, const std::string&, float delay) {
     std::string text = CellL(line, "Text");
     for (const char* marker : {"NAME", "ADJEKTIV", "AUSRUF", "LIEBLINGSHELD", "SAMMLERSTUECK"}) {
-        const std::string word = ToUpperText(Store().GetString(marker + Slot(), ""));
+        const std::string word = ToUpperText(Store().GetString(SaveKeys::Word(marker, Slot()), ""));
         text = ReplaceAll(text, marker, "<i>" + word + "</i>");
         text = ReplaceAll(text, "  ", " ");
     }
@@ -193,7 +194,7 @@ void Content_Script::BuildGapText(Object& element, int line, const std::string&,
     if (Object* child = element.FindPath("Text"))
         if (Text* shown = FirstText(*child))
             shown->SetText(text);
-    Store().SetString("story" + Slot(), text);
+    Store().SetString(SaveKeys::GameStory(Slot()), text);
     Store().Save();
     StartSequence(ZeigeNaechsteZeile(delay + 2));
 }
@@ -300,8 +301,8 @@ void Content_Script::BuildChoiceText(Object& element, int line, const std::strin
 
 // A text with the reader's stored words of "Variable1" and "Variable2" at "<wert>" and "<wert2>".
 void Content_Script::BuildFilledText(Object& element, int line, const std::string&, float delay) {
-    const std::string first = Store().GetString(Cell(line, "Variable1") + Slot(), "");
-    const std::string second = Store().GetString(Cell(line, "Variable2") + Slot(), "");
+    const std::string first = Store().GetString(SaveKeys::Word(Cell(line, "Variable1"), Slot()), "");
+    const std::string second = Store().GetString(SaveKeys::Word(Cell(line, "Variable2"), Slot()), "");
     std::string text = ReplaceAll(CellL(line, "Text"), "<wert>", first);
     text = ReplaceAll(text, "  ", " ");
     text = ReplaceAll(text, "<wert2>", second);

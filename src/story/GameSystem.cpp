@@ -9,6 +9,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "story/SaveKeys.h"
 
 #include <filesystem>
 #include <limits>
@@ -47,11 +48,11 @@ void GameSystem::Awake() {
     Engine& engine = GetEngine();
     SettingsStore& store = Store();
     // 1. The language; "nope" means it was never chosen: take the device's.
-    std::string language = store.GetString("Language", "nope");
+    std::string language = store.GetString(SaveKeys::kLanguage, "nope");
     if (language == "nope")
         language = engine.services.platform && engine.services.platform->IsGerman() ? "" : "EN";
     MyLanguage = language;
-    store.SetString("Language", language);
+    store.SetString(SaveKeys::kLanguage, language);
     store.Save();
     // 2.
     if (engine.services.platform)
@@ -68,7 +69,7 @@ void GameSystem::Awake() {
     for (auto& hash : std::vector<std::string>(myFakeHashes))
         SaveItem(hash);
     // 6. to 8.
-    SoundAbspielen = store.GetInt("SoundAbspielen", 1);
+    SoundAbspielen = store.GetInt(SaveKeys::kSound, 1);
     if (OnSoundScreen())
         if (Object* ton = engine.Find("Ton"))
             SoundAnAus = Ref<Button>(ton->GetComponent<Button>());
@@ -76,16 +77,16 @@ void GameSystem::Awake() {
         ShowOnButton(SoundAnAus.Get(), SoundAbspielen == 1 ? SoundAn : SoundAus);
         if (engine.services.audio)
             engine.services.audio->SetListenerVolume(static_cast<float>(SoundAbspielen));
-        store.SetInt("SoundAbspielen", SoundAbspielen);
+        store.SetInt(SaveKeys::kSound, SoundAbspielen);
         store.Save();
     }
 }
 
 void GameSystem::Prepare_Hashes() {
     SettingsStore& store = Store();
-    myChoices = store.GetString("myData" + Slot(), "");
-    MeineZeit = store.GetInt("myTime" + Slot(), 0);
-    myTimes = store.GetString("myTimes" + Slot(), "");
+    myChoices = store.GetString(SaveKeys::Choices(CurrentSavegame), "");
+    MeineZeit = store.GetInt(SaveKeys::StoryTime(CurrentSavegame), 0);
+    myTimes = store.GetString(SaveKeys::TimeList(CurrentSavegame), "");
 }
 
 void GameSystem::SaveItem(std::string hash) {
@@ -108,17 +109,17 @@ bool GameSystem::HasItem(const std::string& hash) const { return myChoices.find(
 void GameSystem::SavePrefs() {
     SettingsStore& store = Store();
     myChoices = CollapseBars(myChoices);
-    store.SetString("myData" + Slot(), myChoices);
+    store.SetString(SaveKeys::Choices(CurrentSavegame), myChoices);
     myTimes = CollapseBars(myTimes);
-    store.SetString("myTimes" + Slot(), myTimes);
-    store.SetInt("myTime" + Slot(), MeineZeit);
+    store.SetString(SaveKeys::TimeList(CurrentSavegame), myTimes);
+    store.SetInt(SaveKeys::StoryTime(CurrentSavegame), MeineZeit);
     store.Save();
 }
 
 void GameSystem::AktuelleZeileSpeichern(int WelcheZeile) {
     if (WelcheZeile <= 0)
         return;
-    Store().SetInt("myZeile" + Slot(), WelcheZeile);
+    Store().SetInt(SaveKeys::ResumeLine(CurrentSavegame), WelcheZeile);
     Store().Save();
 }
 
@@ -236,7 +237,7 @@ void GameSystem::CheckSoundButton() {
 
 void GameSystem::SwitchSound() {
     CheckSoundButton();
-    Store().SetInt("SoundAbspielen", SoundAbspielen);
+    Store().SetInt(SaveKeys::kSound, SoundAbspielen);
     Store().Save();
     if (auto* analytics = GetEngine().services.analytics)
         analytics->CustomEvent("sound", {{"an/aus", SoundAbspielen}});
@@ -261,7 +262,7 @@ void GameSystem::CheckLanguageButton() {
 
 void GameSystem::SwitchLanguage() {
     CheckLanguageButton();
-    Store().SetString("Language", MyLanguage);
+    Store().SetString(SaveKeys::kLanguage, MyLanguage);
     Store().Save();
     if (auto* analytics = GetEngine().services.analytics)
         analytics->CustomEvent("Language", {{"Sprache", MyLanguage}});

@@ -1,9 +1,9 @@
 #pragma once
 // What the story interpreter needs from the elements it places and the panels it drives.
 //
-// The element classes live in folders that build on story/ (elements/, creative/, library/,
-// presentation/), so the interpreter cannot name them. Each kind gets a small interface here; an
-// element class implements it beside Behaviour:
+// The element classes live in the libraries that build on the story (docs/architecture.md), whose
+// headers the story cannot include. Each kind gets a small interface here; an element class
+// implements it beside Behaviour:
 //
 //   class Tippfeld : public Behaviour, public TypingFieldElement { ... };
 //

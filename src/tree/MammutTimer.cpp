@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLoader.h"
+#include "creative/UserPictures.h"
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteRenderer.h"
@@ -24,6 +25,11 @@ namespace {
 // The reader's drawings are 2000 x 2000 pixels; at 3.5 pixels per unit they fill the full tree's
 // place (scale 3) as the built-in tree does at scale 1.5.
 constexpr float kDrawingPixelsPerUnit = 3.5f;
+// Shown far smaller than the board, a drawing is first reduced (each pixel the mean of its
+// block), so thin strokes stay whole instead of breaking up in the filtering. The fir fills most
+// of the screen, the squirrel a small part.
+constexpr int kFirMaxSide = 1000;
+constexpr int kSquirrelMaxSide = 512;
 constexpr const char* kBuiltInTree = "5_Tanne";
 
 struct PhaseLook {
@@ -55,6 +61,13 @@ constexpr Unit kMinutes{"Minute", "Minutes", "Minute", "Minuten"};
 constexpr Unit kHours{"Hour", "Hours", "Stunde", "Stunden"};
 constexpr Unit kDays{"Day", "Days", "Tag", "Tage"};
 constexpr Unit kYears{"Year", "Years", "Jahr", "Jahre"};
+
+// A sprite over the whole drawing at 3.5 board pixels per unit, made from a reduced copy.
+std::shared_ptr<Sprite> DrawingSprite(std::shared_ptr<Texture> drawing, int maxSide) {
+    int factor = 1;
+    auto reduced = ReducedPicture(std::move(drawing), maxSide, &factor);
+    return PictureSprite(std::move(reduced), kDrawingPixelsPerUnit / static_cast<float>(factor));
+}
 
 // The file name of a sprite resource or of a picture path, without folders and extension.
 std::string Stem(const std::string& name) { return std::filesystem::path(name).stem().string(); }
@@ -105,12 +118,10 @@ void MammutTimer::Start() {
     if (auto fir = LoadPNG("tanne.png")) {
         if (meineSprites.size() < 6)
             meineSprites.resize(6);
-        meineSprites[5] = SpriteRef{"tanne.png",
-                                    std::make_shared<Sprite>(Sprite::Whole(fir, {0.5f, 0.5f}, kDrawingPixelsPerUnit))};
+        meineSprites[5] = SpriteRef{"tanne.png", DrawingSprite(fir, kFirMaxSide)};
     }
     if (auto squirrel = LoadPNG("eichhorn.png")) {
-        Eichhorn_Sprite = SpriteRef{"eichhorn.png", std::make_shared<Sprite>(
-                                                        Sprite::Whole(squirrel, {0.5f, 0.5f}, kDrawingPixelsPerUnit))};
+        Eichhorn_Sprite = SpriteRef{"eichhorn.png", DrawingSprite(squirrel, kSquirrelMaxSide)};
         if (Object* e = Eichhorn.Get())
             if (auto* r = e->GetComponent<SpriteRenderer>())
                 r->color = Eichhorn_Extern;

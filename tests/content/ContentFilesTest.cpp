@@ -3,6 +3,7 @@
 #include "engine/EngineSetup.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/platform/Log.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Engine.h"
 #include "story/CSVReader.h"
 
@@ -62,6 +63,44 @@ TEST_F(ContentFilesTest, EveryTemplateLoadsWithoutErrors) {
         EXPECT_EQ(errors, 0) << file << "\n" << log.Text();
         EXPECT_FALSE(log.Contains("content error")) << file << "\n" << log.Text();
     }
+}
+
+// Every operation a call or an animation event of content names ("Op" or "Class.Op"), found
+// anywhere in a component's fields.
+void CollectOps(const Json& value, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
+    if (value.is_object()) {
+        if (value.contains("op") && value["op"].is_string())
+            out.emplace_back(value["op"].get<std::string>(), where);
+        for (auto& [key, child] : value.items())
+            CollectOps(child, where + "." + key, out);
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            CollectOps(value[i], where + "[" + std::to_string(i) + "]", out);
+    }
+}
+
+bool SomeClassHasOp(const std::string& op) {
+    const auto dot = op.find('.');
+    for (const ClassDesc* c : ClassRegistry::Instance().Classes()) {
+        if (dot == std::string::npos ? !c->FindOps(op).empty()
+                                     : c->IsA(op.substr(0, dot)) && !c->FindOps(op.substr(dot + 1)).empty())
+            return true;
+    }
+    return false;
+}
+
+// Calls are resolved when they happen, so a misspelt operation would only show when a reader
+// taps; here every name must be one that some class registers.
+TEST_F(ContentFilesTest, EveryOperationContentCallsExists) {
+    std::vector<std::pair<std::string, std::string>> ops;
+    for (const char* folder : {"scenes", "ui"})
+        for (auto& file : FilesBelow(content / folder, ".json")) {
+            std::ifstream in(file);
+            CollectOps(Json::parse(in, nullptr, false), fs::relative(file, content).string(), ops);
+        }
+    ASSERT_GT(ops.size(), 50u);
+    for (const auto& [op, where] : ops)
+        EXPECT_TRUE(SomeClassHasOp(op)) << "no class has the operation \"" << op << "\" (" << where << ")";
 }
 
 // Every sprite of a folder with an "import.json" loads with its settings, and every sprite the

@@ -314,9 +314,12 @@ TEST_F(ChapterEndTest, AnAdvertResultAfterTheScreenWasLeftDoesNothing) {
     EndChapter("Kapitel04");
     ASSERT_EQ(ads.pending.size(), 1u);
     engine->NewEmptyScene("0_Menu");
+    LogCapture log;
     ads.Deliver(AdService::AdResult::Finished);
-    Run(kFrame);
-    SUCCEED();
+    Run(0.5f);
+    EXPECT_EQ(engine->ActiveSceneName(), "0_Menu");
+    EXPECT_EQ(Column(), nullptr);
+    EXPECT_FALSE(log.Contains("error")) << log.Text();
 }
 
 TEST_F(ChapterEndTest, ASecondStartWhileTheAdvertShowsIsIgnored) {

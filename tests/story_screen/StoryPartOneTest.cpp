@@ -134,6 +134,7 @@ protected:
                 continue;
             }
             if (Active("HouseAd")) {
+                ++advertsOffered;
                 if (reader.watchAdverts) {
                     TapWhenReady("HouseAdWeiter", 10);
                     ++advertsWatched;
@@ -208,6 +209,8 @@ protected:
                                                          "Kapitel02 > Kapitel03", "Kapitel03 > Kapitel04"}));
         EXPECT_EQ(roulettes, 2);
         EXPECT_EQ(drawings, 2);
+        // The ends of Kapitel02 and Kapitel03 offer the advert; this reader watches or skips it.
+        EXPECT_EQ(advertsOffered, 2);
         log_ = log.Text();
     }
 
@@ -224,6 +227,7 @@ protected:
     int decisions = 0;
     int roulettes = 0;
     int advertsWatched = 0;
+    int advertsOffered = 0;
     int drawings = 0;
     std::vector<std::string> chapterEnds;
     std::string log_;
@@ -310,7 +314,7 @@ TEST_F(StoryPartOneTest, EveryLineOfTheChaptersIsReachedBySomePath) {
     for (Leaning (*reader)() : {SpacePineapple, SpacePizza, TreePineapple, TreeNeither}) {
         NewFolder();
         chapterEnds.clear();
-        roulettes = drawings = 0;
+        roulettes = drawings = advertsOffered = 0;
         PlayPartOne(reader(), "de");
         if (HasFatalFailure())
             return;

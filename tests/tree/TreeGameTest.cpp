@@ -285,6 +285,20 @@ TEST_F(TreeGame, TwoRainsWithinOneBoostGiveOne) {
     EXPECT_EQ(Timer().TimerLeft, 480);
 }
 
+// A rain still falling when the tree grows up lands on the full tree: a day off its age, which
+// still reads as the authored three years.
+TEST_F(TreeGame, ALateRainTakesADayOffTheFullTreesAge) {
+    StartApp();
+    Plant(1, 1, 1, 1);
+    GrowUntil(4);
+    Get("Duenger-Regen").GetComponent<CreateDuenger>()->MacheDuenger();
+    GrowUntil(5);
+    const std::int64_t grown = Timer().TimerLeft;
+    driver->Wait(4.5);
+    EXPECT_EQ(Timer().TimerLeft, grown + 4 - 86400) << "four seconds older, one day younger";
+    EXPECT_EQ(Label("Countdown"), "3 Jahre");
+}
+
 TEST_F(TreeGame, FourPiecesInTenAreDrawnMirrored) {
     StartApp();
     int mirrored = 0, pieces = 0;
@@ -360,7 +374,8 @@ TEST_P(TheModes, ShapeTheTreesPhases) {
     EXPECT_EQ(Get("Baum").localScale, (Vec3{fullScale, fullScale, fullScale}));
     EXPECT_EQ(TreePicture(), c.fir ? "tanne.png" : "baum/5_Tanne");
     if (c.fir) {
-        EXPECT_FLOAT_EQ(Get("Baum").GetComponent<SpriteRenderer>()->sprite.sprite->pixelsPerUnit, 3.5f);
+        // 3.5 drawing pixels per unit, whatever copy of the drawing is shown.
+        EXPECT_FLOAT_EQ(Get("Baum").GetComponent<SpriteRenderer>()->sprite.sprite->Size().y, 200 / 3.5f);
     }
     EXPECT_EQ(Label("BaumPhase"), "");
     EXPECT_EQ(Label("NaechstePhase"), "Lebensalter:");

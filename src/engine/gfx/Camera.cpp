@@ -1,5 +1,6 @@
 #include "engine/gfx/Camera.h"
 
+#include "engine/scene/Canvas.h"
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 namespace kap {
 namespace {
 
-constexpr float kCanvasWidth = 750, kCanvasHeight = 1334;
 constexpr float kPi = 3.14159265358979f;
 
 int gScreenWidth = 750, gScreenHeight = 1334;
@@ -31,7 +31,7 @@ Pose PoseOf(const Object& o) {
 }
 
 float CanvasScale() {
-    return std::min(static_cast<float>(gScreenWidth) / kCanvasWidth, static_cast<float>(gScreenHeight) / kCanvasHeight);
+    return std::min(static_cast<float>(gScreenWidth) / Canvas::kWidth, static_cast<float>(gScreenHeight) / Canvas::Height());
 }
 
 } // namespace
@@ -61,6 +61,9 @@ float Camera::Aspect() const {
 
 Vec2 Camera::HalfExtent(float distance) const {
     float halfHeight = orthographic ? orthographicSize : distance * std::tan(fieldOfView * 0.5f * kPi / 180.0f);
+    // A taller canvas shows more world above and below, not less beside: the width the camera
+    // shows stays what it is on the reference canvas, as the user interface's width does.
+    halfHeight *= Canvas::Height() / Canvas::kReferenceHeight;
     return {halfHeight * Aspect(), halfHeight};
 }
 

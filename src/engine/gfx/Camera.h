@@ -27,7 +27,8 @@ struct Ray {
 class Camera : public Behaviour {
 public:
     bool orthographic = true;
-    // Half the height of the view in world units (orthographic).
+    // Half the height of the view in world units (orthographic), on the reference canvas of
+    // 750 x 1334; on a taller canvas the view grows in height with it and keeps its width.
     float orthographicSize = 5;
     // The vertical opening angle in degrees (perspective).
     float fieldOfView = 60;
@@ -48,10 +49,6 @@ public:
     int PixelHeight() const;
     // Viewport width / height in pixels.
     float Aspect() const;
-    // Unity's names, for code that reads like the original.
-    int pixelWidth() const { return PixelWidth(); }
-    int pixelHeight() const { return PixelHeight(); }
-    float aspect() const { return Aspect(); }
 
     // screen.z is the distance in front of the camera; the result lies at that distance.
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
@@ -60,7 +57,7 @@ public:
     // Orthographic: from the camera's plane straight along +z; perspective: from the camera.
     Ray ScreenPointToRay(Vec2 screen) const;
 
-    // The canvas (750 x 1334 units, origin at the centre, y up) as fitted into the screen:
+    // The canvas (Canvas::Size() units, origin at the centre, y up) as fitted into the screen:
     // scaled to fit either way and centred, like the letterboxed user interface.
     static Vec2 CanvasToScreenPoint(Vec2 canvasPoint);
     static Vec2 ScreenToCanvasPoint(Vec2 screenPixel);

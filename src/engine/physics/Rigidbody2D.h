@@ -1,8 +1,8 @@
 #pragma once
 // A 2D body: moves its object and the colliders on it and below it.
 //
-// Body types (content gives "bodyType" as a number, 0 1 2 as in Unity, or as the text
-// "dynamic", "kinematic", "static"):
+// Body types (content gives "bodyType" as a number, 0 dynamic, 1 kinematic, 2 static, or as the
+// text "dynamic", "kinematic", "static"):
 //   dynamic    falls under the world's gravity times gravityScale, moves by its velocity and is
 //              pushed out of the static and kinematic colliders it runs into;
 //   kinematic  moves by its velocity only, never pushed;

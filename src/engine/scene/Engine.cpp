@@ -4,6 +4,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "engine/scene/Canvas.h"
 
 #include <algorithm>
 
@@ -397,9 +398,12 @@ void Engine::ReplaceScene(const std::string& sceneName, std::vector<std::unique_
     sceneRoots_.clear();
     std::erase_if(pendingDestroys_, [](auto& p) { return !p.object; });
     sceneName_ = sceneName;
+    // The canvas takes its shape for this screen before anything of it wakes.
+    Canvas::ChooseHeight();
     std::vector<Object*> added;
     for (auto& r : roots) {
         r->engine_ = this;
+        Canvas::FitRoot(*r);
         added.push_back(r.get());
         sceneRoots_.push_back(std::move(r));
     }

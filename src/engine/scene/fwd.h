@@ -19,7 +19,7 @@ class Microphone;
 class WallClock;
 class Random;
 class Texture;
-class Sprite;
+struct Sprite;
 class AudioClip;
 template <class T> class Ref;
 } // namespace kap

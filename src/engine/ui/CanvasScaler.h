@@ -2,7 +2,7 @@
 // Records, on a screen's root canvas, the reference size the screen was laid out for. The front
 // end always fits the 750 x 1334 canvas into the window (scaled to fit either way, with bars
 // beside it), so these fields document the layout rather than change it; the tall-screen fixes
-// still set `match` as the original layout did.
+// set `match` to say which side a screen was laid out to fill.
 
 #include "engine/reflect/ClassInfo.h"
 #include "engine/scene/Behaviour.h"

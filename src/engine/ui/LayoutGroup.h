@@ -10,8 +10,8 @@
 // counts as a flexible size of at least 1); across it each child fills the inner width when it
 // is flexible, else gets its preferred size. Children are anchored at the group's top-left
 // corner. A child whose size the group does not control keeps its size and is only moved.
-// Unlike the engines this imitates, a child that nothing gives a preferred size keeps its
-// current size rather than collapsing to zero, so a fixed-size element needs no LayoutElement.
+// A child that nothing gives a preferred size keeps its current size rather than collapsing to
+// zero, so a fixed-size element needs no LayoutElement.
 
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Behaviour.h"

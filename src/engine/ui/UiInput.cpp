@@ -1,6 +1,7 @@
 #include "engine/ui/UiInput.h"
 
 #include "engine/gfx/Camera.h"
+#include "engine/scene/Canvas.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/ui/Graphic.h"
@@ -57,7 +58,7 @@ static bool IsWithin(const Object* o, const Object& root) {
 }
 
 // The canvas as the reader sees it (origin at the centre, y up).
-static bool OnCanvas(Vec2 p) { return std::abs(p.x) <= 375 && std::abs(p.y) <= 667; }
+static bool OnCanvas(Vec2 p) { return std::abs(p.x) <= Canvas::kWidth / 2 && std::abs(p.y) <= Canvas::Height() / 2; }
 
 UiInput::TapProbe UiInput::ProbeTap(const Object& object) const {
     using Outcome = TapProbe::Outcome;

@@ -46,9 +46,9 @@ TEST_F(CameraTest, PixelSizeAndAspectOfTheViewport) {
         SCOPED_TRACE(c.name);
         Camera::SetScreenSize(c.screenW, c.screenH);
         cam.rect = c.viewport;
-        EXPECT_EQ(cam.pixelWidth(), c.width);
-        EXPECT_EQ(cam.pixelHeight(), c.height);
-        EXPECT_FLOAT_EQ(cam.aspect(), c.aspect);
+        EXPECT_EQ(cam.PixelWidth(), c.width);
+        EXPECT_EQ(cam.PixelHeight(), c.height);
+        EXPECT_FLOAT_EQ(cam.Aspect(), c.aspect);
     }
     Camera::SetScreenSize(510, 1000);
     cam.rect = {0, 0, 1, 1};

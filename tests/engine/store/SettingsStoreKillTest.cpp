@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -79,21 +78,8 @@ TEST(SettingsStoreKill, EverySigkillLeavesOneWholeSave) {
     test::TempFolder folder;
     fs::path file = folder / "settings.sqlite3";
     std::mt19937 random(20240501);
-    // Mostly short lives, some long enough for the log to be checkpointed into the file: up to
-    // about ten saves' time, measured here so that the sanitizer build (several times slower)
-    // kills as many saves in the middle as the normal one.
-    // A writer's first save comes after its start and the store's opening, so those count too.
-    long oneSave = 0;
-    for (int round = 0; round < 3; ++round) {
-        test::TempFolder probeFolder;
-        const auto start = std::chrono::steady_clock::now();
-        auto probe = SettingsStore::Open(probeFolder / "settings.sqlite3");
-        for (int k = 0; k < kKeys; ++k)
-            probe->SetString("text" + std::to_string(k), TextValue(round, k));
-        ASSERT_TRUE(probe->Save());
-        oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-    }
-    std::uniform_int_distribution<long> lifeMicros(0, std::clamp(10 * oneSave, 40000L, 150000L));
+    // Mostly short lives after the first save, some long enough for the log to be checkpointed.
+    std::uniform_int_distribution<int> lifeMicros(0, 30000);
 
     int committed = 0; // the newest generation the writer saw saved
     int roundsWithProgress = 0;
@@ -108,13 +94,17 @@ TEST(SettingsStoreKill, EverySigkillLeavesOneWholeSave) {
             Writer(file, fds[1]);
         }
         close(fds[1]);
+        // Kill only after the writer's first save of this life, so a loaded machine that starts
+        // the writer late still kills it mid-save rather than before it got anywhere.
+        int reported = 0, newest = committed;
+        if (read(fds[0], &reported, sizeof reported) == sizeof reported)
+            newest = std::max(newest, reported);
         std::this_thread::sleep_for(std::chrono::microseconds(lifeMicros(random)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
 
-        int reported = 0, newest = committed;
         while (read(fds[0], &reported, sizeof reported) == sizeof reported)
             newest = std::max(newest, reported);
         close(fds[0]);

@@ -1,0 +1,295 @@
+// The library, the reviews and the credits in the real window on a virtual X server (Xvfb). Each
+// run opens a screen with a stage direction (the object "Regie" with one animation) that calls
+// what a reader would tap at set times, photographs the screen through its fader and ends the run:
+//   the shelf of the story with the reader's saucer kept in place 2 beside a tree in place 1,
+//   the question before the tree in place 1 is replaced,
+//   the library screen with a space game and a tree game,
+//   the first review of a tree game, and the credits with the reader's muse.
+// The pictures are kept as library-*-xvfb.png in the build folder, to be looked at; the test
+// checks what must be in them. Skipped where Xvfb is missing.
+#include "engine/gfx/PngCodec.h"
+#include "engine/gfx/Texture.h"
+#include "engine/store/SettingsStore.h"
+#include "gui/GuiProcess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kap {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+constexpr int kScreenWidth = 450, kScreenHeight = 800;
+
+constexpr const char* kHeader =
+    "Typ;Text;Text_EN;Folgetext;Folgetext1;Folgetext2;Folgetext3;Variable1;Variable2;Variable3;Variable4;"
+    "Antwort1;Antwort1_EN;Antwort2;Antwort2_EN;Antwort3;Antwort3_EN;Antwort4;Antwort4_EN;Entscheidung1;"
+    "Entscheidung1_EN;Entscheidung2;Entscheidung2_EN;Sound1;Sound2;Einschub;Einschub_EN;Weiter;Ton;Verzoegerung;"
+    "Prefabname\n";
+
+struct Cue {
+    float time;
+    std::string target;  // below the screen's Canvas
+    std::string op;
+    Json arg;
+};
+
+struct ShotRun {
+    std::string name;
+    std::string screen;
+    std::string script;  // one story line, for the story screen
+    std::vector<std::string> keywords;
+    std::map<std::string, std::string> words;  // settings-store texts
+    std::vector<Cue> cues;
+    std::function<void(const fs::path& data)> files;
+    test::TempFolder folder;
+    test::Child app;
+};
+
+Json& Named(Json& list, const std::string& name) {
+    for (auto& o : list)
+        if (o.value("name", "") == name)
+            return o;
+    throw std::runtime_error("no object " + name);
+}
+
+Json& ComponentOf(Json& object, const std::string& type) {
+    for (auto& c : object["components"])
+        if (c.value("type", "") == type)
+            return c;
+    throw std::runtime_error("no component " + type);
+}
+
+void WriteContent(const ShotRun& run, const fs::path& contentDir) {
+    std::ifstream in(fs::path(KAPITEL_CONTENT_DIR) / "scenes" / (run.screen + ".json"));
+    Json screen = Json::parse(in);
+    Json& roots = screen["objects"];
+    ComponentOf(Named(roots, "GameSystem"), "GameSystem")["myFakeHashes"] = run.keywords;
+    Json events = Json::array();
+    float length = 0;
+    for (const Cue& cue : run.cues) {
+        Json e = {{"time", cue.time}, {"target", "../" + cue.target}, {"op", cue.op}};
+        if (!cue.arg.is_null())
+            e["arg"] = cue.arg;
+        events.push_back(e);
+        length = std::max(length, cue.time);
+    }
+    Named(roots, "Canvas")["children"].push_back(
+        {{"name", "Regie"},
+         {"components",
+          {{{"type", "Animation"},
+            {"defaultState", "Ablauf"},
+            {"states", {{{"name", "Ablauf"}, {"length", length}, {"events", events}}}}}}}});
+    fs::create_directories(contentDir / "scenes");
+    std::ofstream(contentDir / "scenes" / (run.screen + ".json")) << screen.dump(1);
+    if (!run.script.empty()) {
+        fs::create_directories(contentDir / "csv");
+        std::ofstream(contentDir / "csv" / "Bild.csv") << kHeader << run.script << "\n";
+    }
+}
+
+// A reader's drawing on the 2000 x 2000 board: chalk discs.
+class Board {
+public:
+    Board() : texture_(2000, 2000) {}
+    void Disc(float cx, float cy, float radius, Color32 chalk) {
+        for (int y = static_cast<int>(cy - radius); y <= static_cast<int>(cy + radius); ++y)
+            for (int x = static_cast<int>(cx - radius); x <= static_cast<int>(cx + radius); ++x)
+                if (std::hypot(float(x) - cx, float(y) - cy) <= radius)
+                    texture_.SetPixel(x, y, chalk);
+    }
+    void Line(float x0, float y0, float x1, float y1, Color32 chalk, float radius) {
+        int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 8));
+        for (int s = 0; s <= steps; ++s) {
+            float t = static_cast<float>(s) / static_cast<float>(steps);
+            Disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, radius, chalk);
+        }
+    }
+    void Save(const fs::path& file) const {
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(SavePng(texture_, file));
+    }
+
+private:
+    Texture texture_;
+};
+
+constexpr Color32 kRed{230, 20, 20, 255}, kGreen{20, 140, 30, 255}, kYellow{255, 220, 0, 255}, kOrange{255, 129, 0, 255};
+
+void DrawSaucer(const fs::path& file) {
+    Board b;
+    for (float x = 300; x <= 1700; x += 40)
+        b.Disc(x, 1100 + std::abs(x - 1000) * 0.12f, 150, kRed);  // the saucer's rim
+    b.Disc(1000, 820, 330, kYellow);                              // its dome
+    b.Line(700, 1300, 560, 1750, kOrange, 60);
+    b.Line(1300, 1300, 1440, 1750, kOrange, 60);
+    b.Save(file);
+}
+
+void DrawFir(const fs::path& file) {
+    Board b;
+    for (int row = 0; row < 12; ++row) {
+        float y = 250 + row * 120, half = 90 + row * 60;
+        b.Line(1000 - half, y, 1000 + half, y, kGreen, 70);
+    }
+    b.Line(1000, 1700, 1000, 1950, kOrange, 90);
+    b.Save(file);
+}
+
+void DrawProjectile(const fs::path& file) {
+    Board b;
+    b.Disc(1000, 1000, 500, kYellow);
+    b.Save(file);
+}
+
+std::vector<uint8_t> Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Pixels of the picture in a box (fractions of the width and height, from the top left) that
+// satisfy `match`.
+int Count(const Texture& t, float x0, float y0, float x1, float y1, const std::function<bool(Color32)>& match) {
+    int n = 0;
+    for (int y = static_cast<int>(y0 * t.Height()); y < static_cast<int>(y1 * t.Height()); ++y)
+        for (int x = static_cast<int>(x0 * t.Width()); x < static_cast<int>(x1 * t.Width()); ++x)
+            n += match(t.GetPixel(x, y));
+    return n;
+}
+
+bool Near(Color32 c, int r, int g, int b, int tolerance = 24) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+bool Reddish(Color32 c) { return c.r > 170 && c.g < 90 && c.b < 90; }
+bool Greenish(Color32 c) { return c.g > c.r + 50 && c.g > c.b + 40; }
+
+TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
+    auto xvfb = test::FindProgram("Xvfb");
+    if (!xvfb)
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    test::TempFolder work;
+    test::Child server;
+    auto display = test::StartXvfb(server, *xvfb, work / "xvfb.log", kScreenWidth, kScreenHeight);
+    if (!display)
+        GTEST_SKIP() << "Xvfb did not start";
+
+    const std::string shelfLine = "gamespeichern;Regal;Shelf;2;2;;;;;;;;;;;;;;;;;;;;;;;;;;";
+    const std::string reviewLine = "bewertungen;;;2;;;;;;;;;;;;;;;;;;;;;;;;;;;";
+    auto keptTree = [](const fs::path& data) {
+        DrawSaucer(data / "1" / "ufo.png");
+        DrawFir(data / "game1" / "tanne.png");
+    };
+    std::vector<std::unique_ptr<ShotRun>> runs;
+    auto add = [&](std::string name, std::string screen, std::string script, std::vector<std::string> keywords,
+                   std::map<std::string, std::string> words, std::vector<Cue> cues, float at,
+                   std::function<void(const fs::path&)> files) {
+        auto run = std::make_unique<ShotRun>();
+        run->name = std::move(name);
+        run->screen = std::move(screen);
+        run->script = std::move(script);
+        run->keywords = std::move(keywords);
+        run->words = std::move(words);
+        run->cues = std::move(cues);
+        run->cues.push_back({at, "FadeScreen", "FaderScript.MakeScreenshot", run->name + ".png"});
+        run->cues.push_back({at + 0.5f, "FadeScreen", "FaderScript.QuitGame", nullptr});
+        run->files = std::move(files);
+        runs.push_back(std::move(run));
+    };
+    add("shelf", "Interpreter", shelfLine, {"space"}, {{"myGameData1", "|baum|"}},
+        {{3.5f, "Viewport/Content/Regal", "GameSpeichern.WaehlePlatz", 2}}, 5, keptTree);
+    add("overwrite", "Interpreter", shelfLine, {"space"}, {{"myGameData1", "|baum|"}},
+        {{3.5f, "Viewport/Content/Regal", "GameSpeichern.WaehlePlatz", 1}}, 5, keptTree);
+    add("games", "MeineGames", "", {}, {}, {}, 4, [](const fs::path& data) {
+        DrawSaucer(data / "1" / "ufo.png");
+        DrawProjectile(data / "1" / "projektil.png");
+        DrawFir(data / "2" / "tanne.png");
+    });
+    add("reviews", "Interpreter", reviewLine, {"baum", "story"}, {{"SPIELERNAME1", "Lena"}}, {}, 4, nullptr);
+    add("credits", "Interpreter", reviewLine, {"baum", "story"}, {{"SPIELERNAME1", "Lena"}, {"MUSE1", "Oma Hilde"}},
+        {{3, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr},
+         {5.5f, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr},
+         {8, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr}},
+        12, nullptr);
+
+    for (auto& run : runs) {
+        fs::path data = run->folder / "data";
+        fs::create_directories(data / "1");
+        if (run->files)
+            run->files(data);
+        {
+            auto store = SettingsStore::Open(data / "settings.sqlite3");
+            store->SetInt("firstrun", 0);
+            for (auto& [key, text] : run->words)
+                store->SetString(key, text);
+            ASSERT_TRUE(store->Save());
+        }
+        WriteContent(*run, run->folder / "content");
+        std::vector<std::string> argv = {KAPITEL_EXE, "--content", (run->folder / "content").string(), "--screen",
+                                         run->screen, "--lang", "de", "--data-dir", data.string(), "--seconds", "60"};
+        if (!run->script.empty())
+            argv.insert(argv.end(), {"--script", "Bild"});
+        ASSERT_TRUE(run->app.Start(argv, run->folder / "kapitel.log", -1, -1,
+                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+    }
+
+    for (auto& run : runs) {
+        SCOPED_TRACE(run->name);
+        auto code = run->app.Wait(90s);
+        ASSERT_TRUE(code.has_value()) << "did not end; see " << (run->folder / "kapitel.log");
+        EXPECT_EQ(*code, 0);
+        fs::path picture = run->folder / "data" / (run->name + ".png");
+        ASSERT_TRUE(fs::exists(picture)) << "no screenshot; see " << (run->folder / "data" / "log.txt");
+        fs::copy_file(picture, fs::path(KAPITEL_GUI_OUT) / ("library-" + run->name + "-xvfb.png"),
+                      fs::copy_options::overwrite_existing);
+        auto image = DecodePngTexture(Slurp(picture), picture.string());
+        ASSERT_NE(image, nullptr);
+        const Texture& t = *image;
+        ASSERT_EQ(t.Width(), kScreenWidth);
+        auto navy = [](Color32 c) { return Near(c, 0x1d, 0x27, 0x40, 12); };
+        if (run->name == "shelf") {
+            // The shelf card in the lower half; the kept tree in place 1, the saucer in place 2.
+            EXPECT_GT(Count(t, 0.1f, 0.45f, 0.9f, 0.95f, navy), 20000);
+            EXPECT_GT(Count(t, 0.1f, 0.66f, 0.33f, 0.8f, Greenish), 150);
+            EXPECT_GT(Count(t, 0.38f, 0.66f, 0.62f, 0.8f, Reddish), 150);
+            EXPECT_TRUE(fs::exists(run->folder / "data" / "game2" / "ufo.png"));
+        } else if (run->name == "overwrite") {
+            // The cream question card over the dimmed shelf; nothing copied yet.
+            EXPECT_GT(Count(t, 0.15f, 0.6f, 0.85f, 0.8f, [](Color32 c) { return Near(c, 0xf3, 0xea, 0xd4); }), 15000);
+            EXPECT_FALSE(fs::exists(run->folder / "data" / "game1" / "ufo.png"));
+        } else if (run->name == "games") {
+            // Two white entries; the saucer's red in the first frame, the fir's green in the second.
+            EXPECT_GT(Count(t, 0.1f, 0.27f, 0.9f, 0.55f, [](Color32 c) { return c.r > 250 && c.g > 250 && c.b > 250; }),
+                      40000);
+            EXPECT_GT(Count(t, 0.1f, 0.28f, 0.32f, 0.4f, Reddish), 100);
+            EXPECT_GT(Count(t, 0.1f, 0.43f, 0.32f, 0.55f, Greenish), 100);
+        } else if (run->name == "reviews") {
+            // The magazine cutting in the middle, its coloured head strip above.
+            EXPECT_GT(Count(t, 0.1f, 0.35f, 0.9f, 0.6f, [](Color32 c) { return Near(c, 0xf6, 0xef, 0xdf); }), 30000);
+            EXPECT_GT(Count(t, 0.1f, 0.29f, 0.9f, 0.37f, [](Color32 c) { return Near(c, 0x2f, 0x6f, 0x6a); }), 5000);
+        } else {
+            // The muse's teal logo at the top, the gold buttons at the bottom.
+            EXPECT_GT(Count(t, 0.3f, 0.15f, 0.7f, 0.35f, [](Color32 c) { return Near(c, 0x2f, 0x6f, 0x6a); }), 8000);
+            EXPECT_GT(Count(t, 0.5f, 0.85f, 0.95f, 0.95f, [](Color32 c) { return Near(c, 0xe8, 0xb8, 0x6b, 30); }), 3000);
+        }
+    }
+    server.Signal(SIGTERM);
+    server.Wait(5s);
+}
+
+} // namespace
+} // namespace kap
