@@ -1,5 +1,5 @@
 // The story script reader on any bytes: the read never fails, every number written back as text
-// reads as the same number again (the interpreter reads cells as text), and the text of every cell
+// reads as the same text again (the interpreter reads cells as text), and the text of every cell
 // as the author wrote it is found again where error messages look for it.
 
 #include "story/CSVReader.h"
@@ -10,28 +10,17 @@
 #include <optional>
 #include <string_view>
 
-namespace {
-
-std::optional<double> Number(const kap::StoryValue& v) {
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        return *i;
-    if (const auto* f = std::get_if<float>(&v))
-        return *f;
-    return std::nullopt;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kap;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<StoryRow> rows = CSVReader::Parse(text);
     for (std::size_t line = 1; line < rows.size() && line < 64; ++line)
         for (const auto& [column, value] : rows[line]) {
-            // A number written back as text reads as the same number again (a negative zero,
-            // written "-0", comes back as the integer 0).
+            // A number written back as text (seven digits, so not always the same float) reads
+            // as the same text again; only a negative zero, written "-0", comes back as 0.
             const std::string back = CSVReader::ToText(value);
-            if (!std::holds_alternative<std::string>(value) && Number(CSVReader::ReadCell(back)) != Number(value))
+            if (!std::holds_alternative<std::string>(value) &&
+                CSVReader::ToText(CSVReader::ReadCell(back)) != (back == "-0" ? "0" : back))
                 std::abort();
             // The cell's text as written types to the value the read gave.
             std::optional<std::string> raw = ScriptCellText(text, static_cast<int>(line), column);
