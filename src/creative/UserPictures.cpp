@@ -1,5 +1,6 @@
 #include "creative/UserPictures.h"
 
+#include "engine/gfx/PictureCache.h"
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/SpriteRenderer.h"
 #include "engine/platform/Files.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kap {
 
@@ -15,16 +17,40 @@ std::string UserFolder(const Engine& engine, int slot) {
     return engine.services.dataDir + "/" + std::to_string(slot) + "/";
 }
 
-std::shared_ptr<Texture> LoadUserPicture(const std::string& folder, const std::string& fileName) {
+namespace {
+
+// The file of a user picture, or nothing (logged) for a name that leaves the folder.
+std::optional<std::filesystem::path> UserPicturePath(const std::string& folder, const std::string& fileName) {
     if (fileName.empty())
-        return nullptr;
+        return std::nullopt;
     if (!IsPlainFileName(fileName)) {
         LogError("user picture: refused the file name \"" + fileName + "\" (it must name a file in the user folder)");
-        return nullptr;
+        return std::nullopt;
     }
-    const std::filesystem::path path = folder + fileName;
+    std::filesystem::path path = folder + fileName;
     if (!FileExists(path))
+        return std::nullopt;
+    return path;
+}
+
+// The pixels shared by every sprite of the screen that shows this drawing: decoded once per
+// screen start (engine/gfx/PictureCache.h). Only for pictures that are shown, never painted on.
+std::shared_ptr<Texture> SharedUserPicture(const std::string& folder, const std::string& fileName) {
+    auto path = UserPicturePath(folder, fileName);
+    if (!path)
         return nullptr;
+    if (Engine* engine = Engine::Current())
+        return PictureCache::For(*engine).Load(*path);
+    return LoadUserPicture(folder, fileName);
+}
+
+} // namespace
+
+std::shared_ptr<Texture> LoadUserPicture(const std::string& folder, const std::string& fileName) {
+    auto found = UserPicturePath(folder, fileName);
+    if (!found)
+        return nullptr;
+    const std::filesystem::path& path = *found;
     auto bytes = ReadFile(path);
     if (!bytes)
         return nullptr;
@@ -43,7 +69,7 @@ std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture> picture, float pi
 }
 
 std::shared_ptr<Sprite> LoadUserSprite(const std::string& folder, const std::string& fileName, float pixelsPerUnit) {
-    return PictureSprite(LoadUserPicture(folder, fileName), pixelsPerUnit);
+    return PictureSprite(SharedUserPicture(folder, fileName), pixelsPerUnit);
 }
 
 std::shared_ptr<Texture> ReducedPicture(std::shared_ptr<Texture> picture, int maxSide, int* factorOut) {
@@ -89,7 +115,7 @@ std::shared_ptr<Texture> ReducedPicture(std::shared_ptr<Texture> picture, int ma
 std::shared_ptr<Sprite> LoadUserSpriteReduced(const std::string& folder, const std::string& fileName,
                                               float pixelsPerUnit, int maxSide) {
     int factor = 1;
-    auto picture = ReducedPicture(LoadUserPicture(folder, fileName), maxSide, &factor);
+    auto picture = ReducedPicture(SharedUserPicture(folder, fileName), maxSide, &factor);
     return PictureSprite(std::move(picture), pixelsPerUnit / static_cast<float>(factor));
 }
 

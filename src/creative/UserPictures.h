@@ -30,7 +30,9 @@ std::shared_ptr<Texture> LoadUserPicture(const std::string& folder, const std::s
 // per world unit; nullptr without a picture.
 std::shared_ptr<Sprite> PictureSprite(std::shared_ptr<Texture> picture, float pixelsPerUnit);
 
-// LoadUserPicture and PictureSprite in one.
+// LoadUserPicture and PictureSprite in one. The sprites made by this and by
+// LoadUserSpriteReduced share the pixels of one decode per screen start (engine/gfx/
+// PictureCache.h), so they are for showing; a picture to paint on comes from LoadUserPicture.
 std::shared_ptr<Sprite> LoadUserSprite(const std::string& folder, const std::string& fileName, float pixelsPerUnit);
 
 // A copy made smaller by a whole factor until no side exceeds maxSide, each pixel the mean of its

@@ -31,7 +31,7 @@ void ChangeProjektil::Start() {
         ShowPicture(self, Salamischeibe);
         self.localScale = {1.75f, 1.75f, 1.75f};
     }
-    mySprite = LoadUserPicture(GetEngine(), targetFolder, myUfoName, 15);
+    mySprite = LoadUserPicture(targetFolder, myUfoName, 15);
     if (mySprite) {
         ShowPicture(self, mySprite);
         self.localScale = {0.5f, 0.5f, 0.5f};

@@ -51,6 +51,8 @@ void ChangeSchuss::SchiesseTutorial() {
     Object* shot = GetEngine().Instantiate(*templ, Canvas.Get());
     if (!shot)
         return;
+    if (!myGameSystem)
+        myGameSystem = FindShooterGameSystem(GetEngine(), "ChangeSchuss");
     if (Holds(myGameSystem.Get(), "angriff")) {
         if (auto* fall = shot->GetComponent<Geschoss_Fallen>())
             fall->Richtung = -3;

@@ -2,13 +2,19 @@
 
 #include "engine/scene/Engine.h"
 #include "shooter/ShooterParts.h"
+#include "shooter/Spieler.h"
 #include "story/GameSystem.h"
 
 namespace kap {
 
 using namespace shooter;
 
-void ChangeUFO::Start() { ResetUfo(); }
+void ChangeUFO::Start() {
+    ResetUfo();
+    // The reader's drawing wins over the theme, whichever of the two behaviours starts first.
+    if (auto* ship = GetObject().GetComponent<Spieler>(); ship && ship->mySprite)
+        ShowPicture(GetObject(), ship->mySprite);
+}
 
 void ChangeUFO::ResetUfo() {
     if (!myGameSystem)

@@ -42,6 +42,8 @@ Sequence Mondreset::FadeBack() {
         SetColor({1, 0.922f, value, 1});
         co_await Wait(0.015f);
     } while (value < 1);
+    // The steps bring back the blue only; without this the moon would stay tinted pink.
+    SetColor({1, 1, 1, 1});
 }
 
 void Mondreset::Describe(ClassInfo<Mondreset>& c) {

@@ -1,10 +1,13 @@
 #include "shooter/ShooterParts.h"
 
+#include "creative/SketchBase.h"
+#include "creative/UserPictures.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/gfx/PictureCache.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteRenderer.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
@@ -78,17 +81,15 @@ Color PictureColor(Object& object) {
 }
 
 void StartPictureLoad(Engine& engine, const std::string& targetFolder, const std::string& fileName) {
-    if (!fileName.empty())
+    if (!fileName.empty() && IsPlainFileName(fileName))
         PictureCache::For(engine).Prefetch(targetFolder + fileName);
 }
 
-SpriteRef LoadUserPicture(Engine& engine, const std::string& targetFolder, const std::string& fileName, float pixels) {
-    if (fileName.empty())
+SpriteRef LoadUserPicture(const std::string& targetFolder, const std::string& fileName, float pixels) {
+    auto sprite = LoadUserSpriteReduced(targetFolder, fileName, pixels, SketchBase::kShownPictureSide);
+    if (!sprite)
         return {};
-    auto texture = PictureCache::For(engine).Load(targetFolder + fileName);
-    if (!texture)
-        return {};
-    return SpriteRef{fileName, std::make_shared<Sprite>(Sprite::Whole(texture, {0.5f, 0.5f}, pixels))};
+    return SpriteRef{fileName, std::move(sprite)};
 }
 
 } // namespace kap::shooter

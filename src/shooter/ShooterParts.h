@@ -37,12 +37,14 @@ bool ShowPicture(Object& object, const SpriteRef& sprite);
 bool SetPictureColor(Object& object, Color color);
 Color PictureColor(Object& object);
 
-// The reader's picture targetFolder + fileName as a sprite over the whole picture, pivot at the
-// centre, `pixels` picture pixels per world unit; none when the file is missing or broken. The
-// pixels are decoded once per screen start (engine/gfx/PictureCache.h); StartPictureLoad begins
-// decoding early, so that the pictures of a screen decode side by side.
+// The reader's picture targetFolder + fileName (a plain file name) as a sprite over the whole
+// picture, pivot at the centre, `pixels` picture pixels per world unit, shown from a smoothly
+// reduced copy; none when the file is missing or broken. The pixels are decoded once per screen
+// start and shared with every other behaviour of the screen that shows the file
+// (engine/gfx/PictureCache.h); StartPictureLoad begins decoding when a behaviour wakes, so that
+// the pictures of a screen decode side by side.
 void StartPictureLoad(Engine& engine, const std::string& targetFolder, const std::string& fileName);
-SpriteRef LoadUserPicture(Engine& engine, const std::string& targetFolder, const std::string& fileName, float pixels);
+SpriteRef LoadUserPicture(const std::string& targetFolder, const std::string& fileName, float pixels);
 
 // The yellow of a hit (the ship, the moon, a ready shot position).
 constexpr Color kHitYellow{1, 0.92156863f, 0.015686275f, 1};

@@ -1,5 +1,6 @@
 #include "shooter/Spieler.h"
 
+#include "creative/SetUserImages_Multi.h"
 #include "engine/anim/Animation.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/SpriteRenderer.h"
@@ -56,11 +57,14 @@ float Spieler::RimHeight(float xPunkt, float yPunkt) {
     return yPunkt;
 }
 
+bool Spieler::ReaderWins(bool defence, bool monddefekt) {
+    // Attack: the reader wins by destroying the moon; defence: by using up the ship's lives.
+    return defence ? !monddefekt : monddefekt;
+}
+
 std::string Spieler::ResultText(bool defence, bool monddefekt, const std::string& language) {
     const std::string win = language == "EN" ? "Victory... You won!" : "Du hast gewonnen!";
-    // Attack: the reader wins by destroying the moon; defence: by using up the ship's lives.
-    bool readerWins = defence ? !monddefekt : monddefekt;
-    return readerWins ? win : "Game Over";
+    return ReaderWins(defence, monddefekt) ? win : "Game Over";
 }
 
 void Spieler::Awake() {
@@ -140,9 +144,8 @@ void Spieler::GoOn() { playing = true; }
 void Spieler::Los() {
     GetObject().SetActive(true);
     // A start button brought back by an earlier match end must not come back during this one.
-    if (Object* content = Content.Get())
-        for (auto& c : content->Components())
-            c->StopAllSequences();
+    if (SetUserImages_Multi* content = Content.Get())
+        content->StopAllSequences();
     StopAllSequences();
     Neustart();
     Getroffen = false;
@@ -224,7 +227,7 @@ void Spieler::MatchStep() {
         int b = GetEngine().random.Range(1, 9);
         if (Schusseinblenden* row = mySchusseinblend.Get())
             if (b < static_cast<int>(row->Schuesse.size()))
-                if (Object* position = row->Schuesse[b].Get())
+                if (Object* position = row->Schuesse[b].Get(); position && position->ActiveInHierarchy())
                     if (auto* schuss = position->GetComponent<ChangeSchuss>())
                         schuss->StartSequence(schuss->GenerateSchuss());
     }
@@ -268,6 +271,7 @@ void Spieler::GameLost(bool monddefekt) {
     GameSystem* gs = myGameSystem.Get();
     std::string text = ResultText(verteidigung, monddefekt, gs ? gs->MyLanguage : "");
     LogInfo("shooter: the match ends: " + text);
+    PlayAtOrigin(GetEngine(), ReaderWins(verteidigung, monddefekt) ? fxSieg : fxNiederlage);
     if (Object* label = GameOver.Get()) {
         if (auto* t = label->GetComponentInChildren<Text>(IncludeInactive::Yes))
             t->SetText(text);
@@ -356,7 +360,7 @@ void Spieler::BlockButton(Object* TargetButton) {
 }
 
 void Spieler::LoadPNG(const std::string& filePath, float pixels) {
-    mySprite = LoadUserPicture(GetEngine(), targetFolder, filePath, pixels);
+    mySprite = LoadUserPicture(targetFolder, filePath, pixels);
 }
 
 Sequence Spieler::FadeBack() {
@@ -366,6 +370,8 @@ Sequence Spieler::FadeBack() {
         SetShipColor({1, 0.922f, value, 1});
         co_await Wait(0.015f);
     } while (value < 1);
+    // The steps bring back the blue only; without this the ship would stay tinted pink.
+    SetShipColor({1, 1, 1, 1});
 }
 
 Sequence Spieler::Reappear() {
@@ -415,12 +421,12 @@ Sequence Spieler::ButtonBack(Ref<Object> button) {
 }
 
 void Spieler::ShowStartButtonAfter(float seconds) {
-    Object* content = Content.Get();
+    SetUserImages_Multi* content = Content.Get();
     if (!content) {
         LogError("Spieler: no picture controller (Content) to show the start button again");
         return;
     }
-    ClassRegistry::Instance().Call(*content, "ZeigeStart", Arg(seconds), CallOrigin{"Spieler", "Content"});
+    content->StartSequence(content->ZeigeStart(seconds));
 }
 
 void Spieler::ShowShipPicture(const SpriteRef& sprite) {
@@ -481,6 +487,8 @@ void Spieler::Describe(ClassInfo<Spieler>& c) {
         .field("minimal", &Spieler::minimal)
         .field("posx", &Spieler::posx)
         .field("Content", &Spieler::Content)
+        .field("fxSieg", &Spieler::fxSieg)
+        .field("fxNiederlage", &Spieler::fxNiederlage)
         .op("Neustart", &Spieler::Neustart)
         .op("GoOn", &Spieler::GoOn)
         .op("AddScore", &Spieler::AddScore)

@@ -29,6 +29,7 @@ namespace kap {
 
 class GameSystem;
 class Schusseinblenden;
+class SetUserImages_Multi;
 
 class Spieler : public Behaviour, public MatchStepper {
 public:
@@ -72,7 +73,10 @@ public:
     float minimal = 1;
     float posx = 0;
     // The screen's picture controller, whose ZeigeStart(seconds) shows the start button again.
-    Ref<Object> Content;
+    Ref<SetUserImages_Multi> Content;
+    // Optional: the jingles of a won and a lost match, played with the result.
+    ClipRef fxSieg;
+    ClipRef fxNiederlage;
 
     void Awake() override;
     void Start() override;
@@ -101,7 +105,8 @@ public:
     static float LimitForWidth(int pixelWidth);
     // The defence shot's height for a shot position at x (the moon's rim), else y.
     static float RimHeight(float xPunkt, float yPunkt);
-    // The result text of GameLost.
+    // Whether the reader won, and the result text of GameLost.
+    static bool ReaderWins(bool verteidigung, bool monddefekt);
     static std::string ResultText(bool verteidigung, bool monddefekt, const std::string& language);
 
     static void Describe(ClassInfo<Spieler>& c);

@@ -108,29 +108,38 @@ TEST_F(ReviewsScreen, FourReviewsThenTheCreditsWithTheReadersWords) {
     EXPECT_TRUE(driver->GetEngine().Find("Content"));
 }
 
-TEST(ReviewTexts, FourPerListInGermanAndEnglish) {
+TEST(ReviewTexts, FourPerListInGermanAndEnglishAlikeOnBothPanels) {
     RegisterGameClasses();
     Engine engine;
     engine.resources.SetContentFolders({});
-    std::shared_ptr<Object> panel = engine.resources.LoadTemplate("UI/bewertungen");
-    ASSERT_TRUE(panel);
-    std::set<std::string> seen;
-    for (const char* list : {"SpaceStory", "SpaceGeld", "BaumStory", "BaumGeld"}) {
-        for (int n = 1; n <= 4; ++n) {
-            std::string name = list + std::to_string(n);
-            Object* review = panel->FindChild(name);
-            ASSERT_TRUE(review) << name;
-            Object* quote = review->FindChild("Zitat");
-            ASSERT_TRUE(quote) << name;
-            auto* texts = quote->GetComponent<LanguageText>();
-            ASSERT_TRUE(texts) << name;
-            EXPECT_GT(texts->DE.size(), 20u) << name;
-            EXPECT_GT(texts->EN.size(), 20u) << name;
-            EXPECT_NE(texts->DE, texts->EN) << name;
-            EXPECT_TRUE(seen.insert(texts->DE).second) << "told twice: " << texts->DE;
+    std::vector<std::string> texts[2];
+    const char* templates[] = {"UI/bewertungen", "UI/bewertungen_ergebnis"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(templates[k]);
+        std::shared_ptr<Object> panel = engine.resources.LoadTemplate(templates[k]);
+        ASSERT_TRUE(panel);
+        std::set<std::string> seen;
+        for (const char* list : {"SpaceStory", "SpaceGeld", "BaumStory", "BaumGeld"}) {
+            for (int n = 1; n <= 4; ++n) {
+                std::string name = list + std::to_string(n);
+                Object* review = panel->FindChild(name);
+                ASSERT_TRUE(review) << name;
+                Object* quote = review->FindChild("Zitat");
+                ASSERT_TRUE(quote) << name;
+                auto* language = quote->GetComponent<LanguageText>();
+                ASSERT_TRUE(language) << name;
+                EXPECT_GT(language->DE.size(), 20u) << name;
+                EXPECT_GT(language->EN.size(), 20u) << name;
+                EXPECT_NE(language->DE, language->EN) << name;
+                EXPECT_TRUE(seen.insert(language->DE).second) << "told twice: " << language->DE;
+                texts[k].push_back(language->DE + "|" + language->EN);
+            }
+            EXPECT_FALSE(panel->FindChild(list + std::string("5"))) << "four per list";
         }
-        EXPECT_FALSE(panel->FindChild(list + std::string("5"))) << "four per list";
+        for (const char* part : {"Plus", "Spielefirma", "Abspann", "StudioLogo", "OtherText", "Credits", "Credits2", "Idee"})
+            EXPECT_TRUE(panel->FindChild(part)) << part;
     }
+    EXPECT_EQ(texts[0], texts[1]) << "both panels tell the same reviews";
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 //   the shelf of the story with the reader's saucer kept in place 2 beside a tree in place 1,
 //   the question before the tree in place 1 is replaced,
 //   the library screen with a space game and a tree game,
-//   the first review of a tree game, and the credits with the reader's muse.
+//   the first review of a tree game, and the credits with the reader's muse,
+//   the credits on the results screen with the reader's studio and muse.
 // The pictures are kept as library-*-xvfb.png in the build folder, to be looked at; the test
 // checks what must be in them. Skipped where Xvfb is missing.
 #include "engine/gfx/PngCodec.h"
@@ -43,9 +44,10 @@ constexpr const char* kHeader =
 
 struct Cue {
     float time;
-    std::string target;  // below the screen's Canvas
+    std::string target;  // below the root object `root`
     std::string op;
     Json arg;
+    std::string root = "Canvas";
 };
 
 struct ShotRun {
@@ -79,21 +81,25 @@ void WriteContent(const ShotRun& run, const fs::path& contentDir) {
     Json screen = Json::parse(in);
     Json& roots = screen["objects"];
     ComponentOf(Named(roots, "GameSystem"), "GameSystem")["myFakeHashes"] = run.keywords;
-    Json events = Json::array();
-    float length = 0;
+    // One stage direction per root object that has cues.
+    std::map<std::string, std::pair<Json, float>> directions;
     for (const Cue& cue : run.cues) {
         Json e = {{"time", cue.time}, {"target", "../" + cue.target}, {"op", cue.op}};
         if (!cue.arg.is_null())
             e["arg"] = cue.arg;
+        auto& [events, length] = directions[cue.root];
+        if (events.is_null())
+            events = Json::array();
         events.push_back(e);
         length = std::max(length, cue.time);
     }
-    Named(roots, "Canvas")["children"].push_back(
-        {{"name", "Regie"},
-         {"components",
-          {{{"type", "Animation"},
-            {"defaultState", "Ablauf"},
-            {"states", {{{"name", "Ablauf"}, {"length", length}, {"events", events}}}}}}}});
+    for (auto& [root, direction] : directions)
+        Named(roots, root)["children"].push_back(
+            {{"name", "Regie"},
+             {"components",
+              {{{"type", "Animation"},
+                {"defaultState", "Ablauf"},
+                {"states", {{{"name", "Ablauf"}, {"length", direction.second}, {"events", direction.first}}}}}}}});
     fs::create_directories(contentDir / "scenes");
     std::ofstream(contentDir / "scenes" / (run.screen + ".json")) << screen.dump(1);
     if (!run.script.empty()) {
@@ -197,7 +203,7 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
     std::vector<std::unique_ptr<ShotRun>> runs;
     auto add = [&](std::string name, std::string screen, std::string script, std::vector<std::string> keywords,
                    std::map<std::string, std::string> words, std::vector<Cue> cues, float at,
-                   std::function<void(const fs::path&)> files) {
+                   std::function<void(const fs::path&)> files, std::string faderRoot = "Canvas") {
         auto run = std::make_unique<ShotRun>();
         run->name = std::move(name);
         run->screen = std::move(screen);
@@ -205,8 +211,8 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
         run->keywords = std::move(keywords);
         run->words = std::move(words);
         run->cues = std::move(cues);
-        run->cues.push_back({at, "FadeScreen", "FaderScript.MakeScreenshot", run->name + ".png"});
-        run->cues.push_back({at + 0.5f, "FadeScreen", "FaderScript.QuitGame", nullptr});
+        run->cues.push_back({at, "FadeScreen", "FaderScript.MakeScreenshot", run->name + ".png", faderRoot});
+        run->cues.push_back({at + 0.5f, "FadeScreen", "FaderScript.QuitGame", nullptr, faderRoot});
         run->files = std::move(files);
         runs.push_back(std::move(run));
     };
@@ -225,6 +231,12 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
          {5.5f, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr},
          {8, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr}},
         12, nullptr);
+    add("results", "5_Ergebnis", "", {"space", "story"},
+        {{"SPIELERNAME1", "Lena"}, {"STUDIONAME1", "Sternenstaub"}, {"MUSE1", "Oma Hilde"}},
+        {{3, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr},
+         {5.5f, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr},
+         {8, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr}},
+        12, nullptr, "FaderCanvas");
 
     for (auto& run : runs) {
         fs::path data = run->folder / "data";
@@ -283,6 +295,10 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
             // The magazine cutting in the middle, its coloured head strip above.
             EXPECT_GT(Count(t, 0.1f, 0.35f, 0.9f, 0.6f, [](Color32 c) { return Near(c, 0xf6, 0xef, 0xdf); }), 30000);
             EXPECT_GT(Count(t, 0.1f, 0.29f, 0.9f, 0.37f, [](Color32 c) { return Near(c, 0x2f, 0x6f, 0x6a); }), 5000);
+        } else if (run->name == "results") {
+            // The credits card over the reviews, the studio's name in gold in it.
+            EXPECT_GT(Count(t, 0.1f, 0.4f, 0.9f, 0.85f, [](Color32 c) { return Near(c, 0x14, 0x1a, 0x2b, 10); }), 30000);
+            EXPECT_GT(Count(t, 0.2f, 0.49f, 0.8f, 0.57f, [](Color32 c) { return Near(c, 0xe8, 0xb8, 0x6b, 30); }), 800);
         } else {
             // The muse's teal logo at the top, the gold buttons at the bottom.
             EXPECT_GT(Count(t, 0.3f, 0.15f, 0.7f, 0.35f, [](Color32 c) { return Near(c, 0x2f, 0x6f, 0x6a); }), 8000);

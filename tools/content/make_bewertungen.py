@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes content/ui/bewertungen.json: the reviews of the reader's game and the credits.
+"""Writes the reviews of the reader's game and the credits as two templates:
+
+  content/ui/bewertungen.json           a full-screen panel (the story screen's "Bewertungen")
+  content/ui/bewertungen_ergebnis.json  the results screen's part, in the place it keeps for them
 
 The sixteen reviews are kept here as a table (four per list, German and English); run this after
-changing them. The panel is a template, so the story screen and the results screen show the same.
+changing them, so both templates say the same.
 """
 import json
 import os
@@ -104,6 +107,37 @@ def review(list_name, n, entry):
     }
 
 
+def review_small(list_name, n, entry):
+    magazine, score, de, en = entry
+    mag_de, mag_en, colour = MAGAZINES[magazine]
+    return {
+        "name": f"{list_name}{n}",
+        "active": False,
+        "rect": {"size": [620, 250]},
+        "position": [0, 20],
+        "components": [
+            {"type": "Image", "sprite": "extras/kritik_klein", "raycastTarget": False},
+            {"type": "Animation", "defaultState": "Werbung_Rein", "states": [
+                {"name": "Werbung_Rein", "length": 0.45, "tracks": [
+                    {"path": "", "property": "position.x", "keys": [[0, 760], [0.45, 0]]}]},
+                {"name": "Werbung_Raus", "length": 0.45, "tracks": [
+                    {"path": "", "property": "position.x", "keys": [[0, 0], [0.45, -760]]},
+                    {"path": "", "property": "active", "keys": [[0, True], [0.45, False]]}]}]},
+        ],
+        "children": [
+            {"name": "Streifen", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [608, 56]}, "position": [0, -4],
+             "components": [{"type": "Image", "sprite": "extras/kritik_streifen_klein", "color": colour, "raycastTarget": False}],
+             "children": [
+                 {"name": "Magazin", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-48, 0]}, "position": [0, 2],
+                  "components": text("", 24, "#ffffffff", 3, "DejaVuSans-Bold", 0, None, mag_de, mag_en)},
+                 {"name": "Wertung", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-48, 0]}, "position": [0, 2],
+                  "components": text(score, 26, "#ffffffff", 5, "DejaVuSans-Bold")}]},
+            {"name": "Zitat", "rect": {"size": [560, 170]}, "position": [0, -30],
+             "components": text("", 25, "#2e2a33ff", 4, "DejaVuSerif", 2, 1.12, "„" + de + "“", "“" + en + "”")},
+        ],
+    }
+
+
 def button(name, label_de, label_en, sprite, label_colour, position, size, on_click, anchor=(0.5, 0), extra=()):
     return {
         "name": name,
@@ -116,16 +150,16 @@ def button(name, label_de, label_en, sprite, label_colour, position, size, on_cl
     }
 
 
-def panel():
-    reviews = [review(name, n + 1, entry) for name, entries in REVIEWS.items() for n, entry in enumerate(entries)]
-    lists = {name: [f"{name}{n + 1}" for n in range(4)] for name in REVIEWS}
-    credits_page = {
+def credits_page(size, position, backdrop, buttons, title_y, logo_y, lines_y, idea_y, link_y, comment, logo=170, line_size=27):
+    """The credits: the studio logo (or the studio's name), the credit lines, the idea line."""
+    return {
         "name": "Abspann",
         "active": False,
-        "comment": "The credits, shown with the menu buttons after the last review. CompanyName and CreditsName sit on the last child (Namen), so that they run after the credit labels have their texts.",
-        "rect": FILL,
+        "comment": comment,
+        "rect": size,
+        **({"position": position} if position else {}),
         "components": [
-            {"type": "Image", "color": "#141a2bff"},
+            backdrop,
             {"type": "Animation", "defaultState": "Abspann_ein", "states": [
                 {"name": "Abspann_ein", "length": 0.8, "tracks": [
                     {"path": "", "property": "alpha", "keys": [[0, 0], [0.8, 1]]},
@@ -133,33 +167,29 @@ def panel():
         ],
         "children": [
             {"name": "Inhalt", "rect": FILL, "children": [
-                {"name": "Titel", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [680, 70]}, "position": [0, -110],
-                 "components": text("", 46, "#f3ead4ff", 4, "DejaVuSerif", 0, None, "Abspann", "Credits")},
-                {"name": "StudioLogo", "rect": {"anchor": [0.5, 1], "size": [220, 220]}, "position": [0, -330],
+                {"name": "Titel", "rect": {"anchor": [0.5, 0.5], "size": [600, 60]}, "position": [0, title_y],
+                 "components": text("", 42, "#f3ead4ff", 4, "DejaVuSerif", 0, None, "Abspann", "Credits")},
+                {"name": "StudioLogo", "rect": {"anchor": [0.5, 0.5], "size": [logo, logo]}, "position": [0, logo_y],
                  "components": [{"type": "Image", "sprite": "extras/studio_logo", "preserveAspect": True, "raycastTarget": False},
                                 {"type": "AudioSource", "clip": "fx/studio_jingle", "playOnAwake": True, "volume": 0.8}]},
-                {"name": "OtherText", "rect": {"anchor": [0.5, 1], "size": [680, 120]}, "position": [0, -330],
-                 "components": text("", 54, "#e8b86bff", 4, "DejaVuSerif", 1)},
-                {"name": "Credits", "rect": {"anchor": [0.5, 0.5], "pivot": [1, 1], "size": [330, 330]}, "position": [-14, 150],
-                 "components": text("", 28, "#aeb7c7ff", 2, "DejaVuSans", 0, 1.35,
+                {"name": "OtherText", "rect": {"anchor": [0.5, 0.5], "size": [600, 110]}, "position": [0, logo_y],
+                 "components": text("", 50, "#e8b86bff", 4, "DejaVuSerif", 1)},
+                {"name": "Credits", "rect": {"anchor": [0.5, 0.5], "pivot": [1, 1], "size": [300, 300]}, "position": [-14, lines_y],
+                 "components": text("", line_size, "#aeb7c7ff", 2, "DejaVuSans", 0, 1.3,
                                     "Geschichte\nIdee & Spielwelt\nBilder\nTöne", "Story\nIdea & game world\nPictures\nSounds")},
-                {"name": "Credits2", "rect": {"anchor": [0.5, 0.5], "pivot": [0, 1], "size": [330, 330]}, "position": [14, 150],
-                 "components": text("", 28, "#f3ead4ff", 0, "DejaVuSans-Bold", 0, 1.35,
+                {"name": "Credits2", "rect": {"anchor": [0.5, 0.5], "pivot": [0, 1], "size": [300, 300]}, "position": [14, lines_y],
+                 "components": text("", line_size, "#f3ead4ff", 0, "DejaVuSans-Bold", 0, 1.3,
                                     "du\ndu\ndu\ndu", "you\nyou\nyou\nyou")},
-                {"name": "Idee", "rect": {"anchor": [0.5, 0.5], "size": [640, 110]}, "position": [0, -230],
-                 "components": [*text("<wert>", 28, "#aeb7c7ff", 4, "DejaVuSerif", 2, 1.2), {"type": "Namensklau"}]},
-                {"name": "Schrift", "rect": {"anchor": [0.5, 0.5], "size": [420, 50]}, "position": [0, -330],
+                {"name": "Idee", "rect": {"anchor": [0.5, 0.5], "size": [600, 80]}, "position": [0, idea_y],
+                 "components": [*text("<wert>", 27, "#aeb7c7ff", 4, "DejaVuSerif", 2, 1.2), {"type": "Namensklau"}]},
+                {"name": "Schrift", "rect": {"anchor": [0.5, 0.5], "size": [420, 50]}, "position": [0, link_y],
                  "components": [{"type": "Image", "color": "#ffffff00"}, {"type": "OpenURL"},
                                 {"type": "Button", "onClick": [{"target": "Abspann/Inhalt/Schrift", "op": "OpenURL.OpenmyURL",
                                                                 "arg": "https://dejavu-fonts.github.io/"}]}],
                  "children": [{"name": "Label", "rect": FILL,
                                "components": text("", 22, "#7d879bff", 4, "DejaVuSans", 0, None,
                                                   "Schriften: DejaVu ›", "Fonts: DejaVu ›")}]},
-                button("ZumMenu", "Hauptmenü", "Main menu", "story/knopf_gold", "#1b1f2aff", [150, 120], [270, 84],
-                       [{"target": "Abspann/Inhalt/ZumMenu", "op": "standardtext.LoadLevel"}],
-                       extra=[{"type": "standardtext"}]),
-                button("Zurueck", "Zurück", "Back", "story/knopf_still", "#e9e4d8ff", [-150, 120], [270, 84],
-                       [{"target": "", "op": "Animation.Play", "arg": "Bewertungen_aus"}]),
+                *buttons,
             ]},
             {"name": "Namen", "rect": {"size": [0, 0]},
              "components": [{"type": "CompanyName", "StudioLogo": "Abspann/Inhalt/StudioLogo",
@@ -167,6 +197,46 @@ def panel():
                             {"type": "CreditsName"}]},
         ],
     }
+
+
+def results_part():
+    reviews = [review_small(name, n + 1, entry) for name, entries in REVIEWS.items() for n, entry in enumerate(entries)]
+    lists = {name: [f"{name}{n + 1}" for n in range(4)] for name in REVIEWS}
+    return {
+        "name": "bewertungen_ergebnis",
+        "comment": "The reviews and credits on the results screen, in the 660 x 440 place it keeps for them (generated by tools/content/make_bewertungen.py). Plus shows the next review; after the fourth the credits cover the reviews and the place below them; the screen's own button leads back.",
+        "rect": {"size": [660, 440]},
+        "components": [
+            {"type": "Testimonials", "Spielefirma": "Spielefirma", "NaechsterKnopf": "Plus", "Hauptmenu": "Abspann", **lists},
+        ],
+        "children": [
+            {"name": "Kopf", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [640, 32]}, "position": [0, -6],
+             "components": text("", 21, "#e8b86bff", 4, "DejaVuSans-Bold", 0, None, "DIE PRESSE ÜBER", "THE PRESS ON")},
+            {"name": "Spielefirma", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [650, 44]}, "position": [0, -40],
+             "components": text("", 29, "#f3ead4ff", 4, "DejaVuSerif", 1)},
+            *reviews,
+            button("Plus", "Nächste Kritik  ›", "Next review  ›", "story/knopf_gold", "#1b1f2aff", [0, 40], [320, 76],
+                   [{"target": "", "op": "Testimonials.ShowNextTestimonial"}]),
+            credits_page({"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [660, 660]}, [0, 0],
+                         {"type": "Image", "sprite": "extras/abspann_karte", "raycastTarget": True}, [],
+                         280, 130, 40, -232, -302,
+                         "The credits after the last review: over the reviews and the place below them. CompanyName and CreditsName sit on the last child (Namen), so that they run after the credit labels have their texts.",
+                         logo=150, line_size=25),
+        ],
+    }
+
+
+def panel():
+    reviews = [review(name, n + 1, entry) for name, entries in REVIEWS.items() for n, entry in enumerate(entries)]
+    lists = {name: [f"{name}{n + 1}" for n in range(4)] for name in REVIEWS}
+    credits = credits_page(
+        FILL, None, {"type": "Image", "color": "#141a2bff"},
+        [button("ZumMenu", "Hauptmenü", "Main menu", "story/knopf_gold", "#1b1f2aff", [150, 120], [270, 84],
+                [{"target": "Abspann/Inhalt/ZumMenu", "op": "standardtext.LoadLevel"}], extra=[{"type": "standardtext"}]),
+         button("Zurueck", "Zurück", "Back", "story/knopf_still", "#e9e4d8ff", [-150, 120], [270, 84],
+                [{"target": "", "op": "Animation.Play", "arg": "Bewertungen_aus"}])],
+        560, 360, 210, -150, -240,
+        "The credits, shown with the menu buttons after the last review. CompanyName and CreditsName sit on the last child (Namen), so that they run after the credit labels have their texts.")
     return {
         "name": "bewertungen",
         "comment": "The reviews of the reader's game and the credits (generated by tools/content/make_bewertungen.py, which holds the review texts). Plus shows the next review; after the fourth the credits follow with Hauptmenü (ZumMenu) and Zurück, which closes the panel.",
@@ -189,7 +259,7 @@ def panel():
             *reviews,
             button("Plus", "Nächste Kritik  ›", "Next review  ›", "story/knopf_gold", "#1b1f2aff", [0, 200], [340, 88],
                    [{"target": "", "op": "Testimonials.ShowNextTestimonial"}]),
-            credits_page,
+            credits,
         ],
     }
 
@@ -198,9 +268,9 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from compact_json import dumps
-    path = os.path.join(root, "content", "ui", "bewertungen.json")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(dumps(panel()) + "\n")
+    for name, template in (("bewertungen", panel()), ("bewertungen_ergebnis", results_part())):
+        with open(os.path.join(root, "content", "ui", name + ".json"), "w", encoding="utf-8") as f:
+            f.write(dumps(template) + "\n")
 
 
 if __name__ == "__main__":

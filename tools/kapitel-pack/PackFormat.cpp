@@ -1,9 +1,21 @@
 #include "PackFormat.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace kap::pack {
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+} // namespace
+
+void RequestStop() { gStop = 1; }
+
+void ThrowIfStopped() {
+    if (gStop)
+        throw PackError("interrupted; nothing half-written is left");
+}
 
 uint64_t UnpackLimit() {
     const char* value = std::getenv("KAPITEL_PACK_LIMIT");

@@ -32,6 +32,12 @@ constexpr uint64_t kMaxFiles = 1'000'000;
 // otherwise. Guards against packages that inflate to far more than any folder of the game holds.
 constexpr uint64_t kDefaultUnpackLimit = 4ull << 30;
 
+// Set by the console entry when the user interrupts (Ctrl-C, SIGTERM); packing and unpacking
+// then stop with a PackError and clean up what they had begun.
+void RequestStop();
+// Throws PackError("interrupted") once a stop was requested.
+void ThrowIfStopped();
+
 // The limit in force: KAPITEL_PACK_LIMIT (a number of bytes) when set and valid, else the default.
 uint64_t UnpackLimit();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -132,6 +133,7 @@ void PackOpenFile(int fd, const std::string& relativePath, GzipWriter& writer, P
     WriteRecordHeader(writer, relativePath, size);
     uint64_t left = size;
     while (left > 0) {
+        ThrowIfStopped();
         std::span<char> room = writer.Space();
         size_t want = static_cast<size_t>(std::min<uint64_t>(room.size(), left));
         ssize_t n = ::read(fd, room.data(), want);
@@ -269,6 +271,7 @@ void TargetFolder::WriteFile(const std::string& relativePath, uint64_t size, Gzi
     Fd file(fd);
     try {
         uint64_t got = source.Stream(size, [&](const char* data, size_t n) {
+            ThrowIfStopped();
             while (n > 0) {
                 ssize_t w = ::write(file.Get(), data, n);
                 if (w < 0) {
@@ -364,6 +367,7 @@ void Program::CompressDirectory(const fs::path& sInDir, const fs::path& sOutFile
                 Warn("skipped " + Printable(relative) + ": not a regular file");
                 return;
             }
+            ThrowIfStopped();
             Fd file(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
             if (file.Get() < 0)
                 throw PackError("cannot read " + Printable(relative) + ": " + std::strerror(errno));
@@ -386,6 +390,7 @@ void Program::CompressDirectory(const fs::path& sInDir, const fs::path& sOutFile
 }
 
 bool Program::DecompressFile(TargetFolder& sDir, GzipReader& zipStream, const ProgressDelegate& progress) {
+    ThrowIfStopped();
     unsigned char field[4];
     size_t got = zipStream.Read(field, 4);
     if (got == 0)
@@ -444,6 +449,13 @@ void Program::DecompressToDirectory(const fs::path& sCompressedFile, const fs::p
 }
 
 int Program::Main(int argc, char** argv) {
+    // An interrupted run cleans up after itself; a closed output pipe ends only the messages.
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { RequestStop(); };
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc != 3) {
         std::cerr << "usage: kapitel-pack FOLDER FILE (pack a folder) | kapitel-pack FILE FOLDER (unpack a package)\n";
         return 1;

@@ -6,11 +6,12 @@ namespace kap {
 
 namespace fs = std::filesystem;
 
-PictureCache::PictureCache(Engine&) {}
+PictureCache::PictureCache(Engine& engine) : engine_(engine) { engine.AddSystem(Phase::Input, this); }
 
-// Decodes still running keep their own copy of the path and end on their own; waiting for them
-// here keeps a closing program from freeing what they write into.
+// Decodes still running write into their own memory; waiting for them here keeps a closing
+// program from ending while a worker still runs.
 PictureCache::~PictureCache() {
+    engine_.RemoveSystem(this);
     for (auto& [path, entry] : entries_)
         if (entry.pending.valid())
             entry.pending.wait();
@@ -29,51 +30,65 @@ bool PictureCache::StampOf(const fs::path& file, Stamp& out) {
     return !ec;
 }
 
+void PictureCache::ForgetEarlierScreens() {
+    const uint64_t screen = engine_.ScreenSerial();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.screen == screen) {
+            ++it;
+            continue;
+        }
+        if (it->second.pending.valid())
+            it->second.pending.wait();
+        it = entries_.erase(it);
+    }
+}
+
+void PictureCache::Step(Engine&, Phase) {
+    if (!entries_.empty())
+        ForgetEarlierScreens();
+}
+
 void PictureCache::Prefetch(const fs::path& file) {
+    ForgetEarlierScreens();
     Stamp stamp;
     if (!StampOf(file, stamp))
         return;
     auto it = entries_.find(file);
-    if (it != entries_.end() && it->second.stamp == stamp &&
-        (it->second.pending.valid() || !it->second.texture.expired() || it->second.broken))
+    if (it != entries_.end() && it->second.stamp == stamp)
         return;
     Entry& entry = entries_[file];
+    entry = Entry{};
     entry.stamp = stamp;
-    entry.texture.reset();
-    entry.broken = false;
+    entry.screen = engine_.ScreenSerial();
     ++decodes_;
     entry.pending = std::async(std::launch::async, [file] { return LoadPng(file); }).share();
 }
 
 std::shared_ptr<Texture> PictureCache::Load(const fs::path& file) {
+    ForgetEarlierScreens();
     Stamp stamp;
     if (!StampOf(file, stamp)) {
         entries_.erase(file);
         return nullptr;
     }
     auto it = entries_.find(file);
-    if (it != entries_.end() && it->second.stamp == stamp) {
-        Entry& entry = it->second;
-        if (entry.pending.valid()) {
-            auto texture = entry.pending.get();
-            entry.pending = {};
-            entry.texture = texture;
-            entry.broken = !texture;
-            return texture;
-        }
-        if (entry.broken)
-            return nullptr;
-        if (auto texture = entry.texture.lock())
-            return texture;
+    if (it == entries_.end() || !(it->second.stamp == stamp)) {
+        Entry& entry = entries_[file];
+        entry = Entry{};
+        entry.stamp = stamp;
+        entry.screen = engine_.ScreenSerial();
+        ++decodes_;
+        entry.texture = LoadPng(file);
+        entry.broken = !entry.texture;
+        return entry.texture;
     }
-    Entry& entry = entries_[file];
-    entry.stamp = stamp;
-    entry.pending = {};
-    ++decodes_;
-    auto texture = LoadPng(file);
-    entry.texture = texture;
-    entry.broken = !texture;
-    return texture;
+    Entry& entry = it->second;
+    if (entry.pending.valid()) {
+        entry.texture = entry.pending.get();
+        entry.pending = {};
+        entry.broken = !entry.texture;
+    }
+    return entry.texture;
 }
 
 } // namespace kap

@@ -1,21 +1,22 @@
 #pragma once
-// Pictures of the user folder, decoded once while a screen uses them.
+// Pictures of the user folder, decoded once per screen start.
 //
-// A reader's drawing is a 2000 x 2000 PNG; several behaviours of one screen show the same file
-// (the ship and its small copies, the projectile and its template). The cache decodes each file
-// once and hands every caller the same texture, so the sprites made from it (each with its own
-// pixels per unit) share the pixels. Entries are weak: when the last sprite of a picture goes
-// with its screen, the pixels are freed, and the next screen start decodes the file again. A
-// file that changed on disk (same name, other size or time) is decoded anew.
+// A reader's drawing is a 2000 x 2000 PNG, and several behaviours of one screen show the same
+// file (the ship, its small copies on the displays, the projectile's template). The cache decodes
+// each file once while a screen runs and hands every caller the same pixels; callers that need a
+// smaller copy make it from those. The pictures are held until another screen is loaded, then
+// let go, so the next screen start reads the files afresh (a drawing changed in between is seen).
+// A file that changed on disk during a screen (other size or time) is decoded anew.
 //
-// Prefetch starts decoding on a worker thread, so behaviours can start every picture they will
-// need when they wake (Awake) and pick them up before the first frame (Start): two pictures then
-// decode side by side. Load waits for a prefetch in flight. Everything is called on the main
-// thread; only the decoding itself runs elsewhere.
+// Prefetch starts decoding on a worker thread, so the behaviours of a screen can start every
+// picture they will need when they wake (Awake) and pick them up before the first frame
+// (Start): two pictures then decode side by side. Load waits for a prefetch in flight.
+// Everything is called on the main thread; only the decoding runs elsewhere.
 
 #include "engine/gfx/Texture.h"
 #include "engine/scene/Engine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -23,7 +24,7 @@
 
 namespace kap {
 
-class PictureCache : public EngineExtension {
+class PictureCache : public EngineExtension, public FrameSystem {
 public:
     explicit PictureCache(Engine& engine);
     ~PictureCache() override;
@@ -40,6 +41,9 @@ public:
     // How many decodes were started since the cache was made (tests and benchmarks).
     int Decodes() const { return decodes_; }
 
+    // Lets go of the pictures of an earlier screen.
+    void Step(Engine& engine, Phase phase) override;
+
 private:
     struct Stamp {
         std::uintmax_t size = 0;
@@ -48,12 +52,15 @@ private:
     };
     struct Entry {
         Stamp stamp;
+        uint64_t screen = 0;
         std::shared_future<std::shared_ptr<Texture>> pending;  // valid while not picked up
-        std::weak_ptr<Texture> texture;
+        std::shared_ptr<Texture> texture;
         bool broken = false;  // the file with this stamp did not decode
     };
     static bool StampOf(const std::filesystem::path& file, Stamp& out);
+    void ForgetEarlierScreens();
 
+    Engine& engine_;
     std::map<std::filesystem::path, Entry> entries_;
     int decodes_ = 0;
 };

@@ -398,6 +398,7 @@ void Engine::ReplaceScene(const std::string& sceneName, std::vector<std::unique_
     sceneRoots_.clear();
     std::erase_if(pendingDestroys_, [](auto& p) { return !p.object; });
     sceneName_ = sceneName;
+    ++screenSerial_;
     // The canvas takes its shape for this screen before anything of it wakes.
     Canvas::ChooseHeight();
     std::vector<Object*> added;

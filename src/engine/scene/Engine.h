@@ -11,6 +11,7 @@
 #include "engine/tasks/Scheduler.h"
 #include "engine/tasks/WallClock.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,8 @@ public:
     // An empty screen with this name.
     void NewEmptyScene(const std::string& sceneName);
     const std::string& ActiveSceneName() const { return sceneName_; }
+    // Counts the screens loaded so far; it grows before the objects of a new screen wake.
+    uint64_t ScreenSerial() const { return screenSerial_; }
     const std::vector<std::unique_ptr<Object>>& SceneRoots() const { return sceneRoots_; }
     const std::vector<std::unique_ptr<Object>>& KeptRoots() const { return keptRoots_; }
     // Keeps a root object (and its tree) across screen loads.
@@ -144,6 +147,7 @@ private:
     Scheduler scheduler_{frame_};
     std::unique_ptr<WallClock> wallClock_;
     std::string sceneName_;
+    uint64_t screenSerial_ = 0;
     std::vector<std::unique_ptr<Object>> sceneRoots_;
     std::vector<std::unique_ptr<Object>> keptRoots_;
     std::vector<Ref<Behaviour>> pendingStarts_;

@@ -1,6 +1,6 @@
-// The reader's pictures are decoded once while a screen uses them: every caller gets the same
-// pixels, two prefetched files decode side by side, a changed file is decoded anew, and a
-// missing or broken one gives nothing.
+// The reader's pictures are decoded once per screen start: every caller of a screen gets the
+// same pixels, two prefetched files decode side by side, the next screen reads the files afresh,
+// a changed file is decoded anew, and a missing or broken one gives nothing.
 
 #include "engine/gfx/PictureCache.h"
 #include "engine/gfx/PngCodec.h"
@@ -44,11 +44,16 @@ TEST_F(PictureCacheTest, EveryCallerOfAScreenSharesOneDecode) {
     EXPECT_EQ(cache.Decodes(), 2);
 }
 
-TEST_F(PictureCacheTest, PicturesNobodyHoldsAreDecodedAgainAsAreChangedFiles) {
+TEST_F(PictureCacheTest, TheNextScreenDecodesAgainAsDoesAChangedFile) {
     auto ufo = Write("ufo.png", 30, 10);
-    cache.Load(ufo);  // dropped at once, as at the end of a screen
+    auto first = cache.Load(ufo);
+    first.reset();  // nobody holds it, the screen still does
+    cache.Load(ufo);
+    EXPECT_EQ(cache.Decodes(), 1);
+    engine.NewEmptyScene("Next");
+    engine.Step(1.0f / 60);
     auto again = cache.Load(ufo);
-    EXPECT_EQ(cache.Decodes(), 2);
+    EXPECT_EQ(cache.Decodes(), 2) << "a new screen start reads the file afresh";
     // Another size on disk is another picture, even while the old one is held.
     Write("ufo.png", 12, 12);
     auto changed = cache.Load(ufo);
