@@ -118,6 +118,10 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
         engine_.random.Seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::vector<std::filesystem::path> extra(options_.contentDirs.begin(), options_.contentDirs.end());
     engine_.resources.SetContentFolders(extra);
+    std::string folders;
+    for (const auto& folder : engine_.resources.SearchFolders())
+        folders += (folders.empty() ? "" : ", ") + folder.string();
+    LogInfo("content folders: " + folders);
 }
 
 void App::ScreenSizeFor(const AppOptions& options, int& width, int& height) {
@@ -163,7 +167,8 @@ bool App::Start() {
         LogError("no screen \"" + screen + "\"");
         return false;
     }
-    // Until the menu exists the program starts on an empty screen.
+    // Without its start screen the program has nothing to show: say where it looked.
+    LogError("no start screen \"" + screen + "\" in the content folders; is the content installed beside the program?");
     engine_.NewEmptyScene("Start");
     return true;
 }

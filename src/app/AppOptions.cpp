@@ -13,6 +13,7 @@ const char* AppUsage() {
            "       kapitel --headless [--play FILE] [OPTION]...  play without a window\n"
            "       kapitel --components                          print the component reference for authors\n"
            "       kapitel --help                                print this help\n"
+           "       kapitel --version                             print the version\n"
            "\n"
            "Options:\n"
            "  --data-dir DIR     keep saves, pictures, recordings and the log in DIR\n"
@@ -54,6 +55,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--components") {
             o.listComponents = true;
         } else if (a == "--data-dir") {

@@ -31,6 +31,7 @@ struct AppOptions {
     std::optional<int> line;
     std::string transcript;
     bool help = false;
+    bool version = false;
     // Print the reference of every component class content may use, then quit.
     bool listComponents = false;
 };

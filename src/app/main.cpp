@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
         std::cout << kap::AppUsage();
         return 0;
     }
+    if (options->version) {
+        // KAPITEL_VERSION is the project's version in the top-level CMakeLists.txt.
+        std::cout << "kapitel " KAPITEL_VERSION "\n";
+        return 0;
+    }
     if (options->listComponents) {
         std::cout << kap::ComponentReference();
         return 0;

@@ -18,7 +18,9 @@ namespace kap::pack {
 
 class FileFinisher {
 public:
-    explicit FileFinisher(int threads = 8, size_t maxPending = 64);
+    // With no threads every file is finished at once, in Submit. Without `flush` files are renamed
+    // unflushed (for throwaway folders, where speed matters more than surviving a power cut).
+    explicit FileFinisher(int threads = 8, size_t maxPending = 64, bool flush = true);
     // Waits for every file handed over (failures are dropped here; call Drain to see them).
     ~FileFinisher();
     FileFinisher(const FileFinisher&) = delete;
@@ -38,12 +40,15 @@ private:
     };
     void Loop();
     void ThrowIfFailed();
+    // Flushes, closes and renames; the failure's reason, or "".
+    std::string Finish(Job& job);
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> queue_;
     std::vector<std::thread> threads_;
     size_t maxPending_;
+    bool flush_;
     uint64_t submitted_ = 0;
     uint64_t renamed_ = 0;
     bool stopping_ = false;

@@ -182,7 +182,8 @@ void Walk(int dirFd, const std::string& prefix, int depth, const std::vector<Fil
 
 // ---- Unpacking into a folder ----
 
-TargetFolder::TargetFolder(const fs::path& folder) : path_(folder) {}
+TargetFolder::TargetFolder(const fs::path& folder, Options options)
+    : path_(folder), finisher_(options.finisherThreads, 64, options.flush) {}
 
 TargetFolder::~TargetFolder() {
     if (cachedFd_ >= 0 && cachedFd_ != root_)

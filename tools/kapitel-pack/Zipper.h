@@ -59,7 +59,14 @@ namespace kap::pack {
 // can lead a write outside it.
 class TargetFolder {
 public:
-    explicit TargetFolder(const std::filesystem::path& folder);
+    struct Options {
+        // Flush each file to the disk before it takes its name (off only for throwaway folders).
+        bool flush = true;
+        // Files finished in the background at once; 0 finishes each in turn.
+        int finisherThreads = 8;
+    };
+    explicit TargetFolder(const std::filesystem::path& folder) : TargetFolder(folder, Options{}) {}
+    TargetFolder(const std::filesystem::path& folder, Options options);
     ~TargetFolder();
     TargetFolder(const TargetFolder&) = delete;
     TargetFolder& operator=(const TargetFolder&) = delete;

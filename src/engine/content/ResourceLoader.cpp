@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneLoader.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/platform/InstallLayout.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Object.h"
 
@@ -18,13 +19,22 @@ namespace {
 
 std::vector<fs::path> BuiltInFolders() {
     std::vector<fs::path> out;
-    // An installed or moved build can point at its content with these.
-    if (const char* c = std::getenv("KAPITEL_CONTENT"))
-        out.emplace_back(c);
-    out.emplace_back(KAPITEL_CONTENT_DIR);
-    if (const char* a = std::getenv("KAPITEL_ASSETS"))
-        out.emplace_back(a);
-    out.emplace_back(KAPITEL_ASSET_DIR);
+    auto env = [&](const char* name) {
+        const char* value = std::getenv(name);
+        // An empty value would make the working folder a content folder.
+        if (value && *value)
+            out.emplace_back(value);
+    };
+    // A moved build folder or a checkout elsewhere can point at its content with these.
+    env("KAPITEL_CONTENT");
+    // An installed program reads only what was installed with it, never a build tree that may
+    // still lie on the machine it was built on; a program in its build folder reads the
+    // sources' content/ and the build's assets/.
+    const std::optional<fs::path> installed = InstalledContentFolder(ProgramFolder());
+    out.push_back(installed ? *installed : fs::path(KAPITEL_CONTENT_DIR));
+    env("KAPITEL_ASSETS");
+    if (!installed)
+        out.emplace_back(KAPITEL_ASSET_DIR);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Finds content by resource name. Folders given with --content come first, then the built-in
-// content/ and the assets generated from it at build time.
+// content: PREFIX/share/kapitel for an installed program (found from the program's own place),
+// else content/ and the assets generated from it at build time (docs/install.md).
 //
 //   "CSV/Kapitel00"     csv/Kapitel00.csv           story scripts
 //   "UI/weiter/Normal"  ui/weiter/Normal.json       object templates
