@@ -36,8 +36,9 @@ TEST_F(MoonTest, TheHitThatDestroysTheMoon) {
             Hit();
         EXPECT_FALSE(Bar().MondHitted);
         EXPECT_GT(BarImage().fillAmount, 0.0f);
-        if (c.destroyingHit == 41)
+        if (c.destroyingHit == 41) {
             EXPECT_LT(BarImage().fillAmount, 1e-6f) << "the remainder after 40 hits";
+        }
         Hit();
         EXPECT_TRUE(Bar().MondHitted);
         EXPECT_EQ(BarImage().fillAmount, 0);

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "shooter/Mondenergie.h"
 #include "shooter/Spieler.h"
+#include "story/StoryLaunch.h"
 
 namespace kap {
 namespace {
@@ -188,6 +189,24 @@ TEST_F(ShooterScreen, TheReturnButtonGoesBackIntoTheStoryOnlyAfterThePrototype) 
         }
         TearDown();
     }
+}
+
+TEST_F(ShooterScreen, APrototypeLineOfTheStoryLeadsToTheShooterAndItsReturnButtonBack) {
+    OpenShooter("|space|", "de", "Vorher");
+    // The story screen with a tiny script of our own: one line, then the prototype.
+    E().Get<StoryLaunch>().startScript = "Prototyp";
+    ASSERT_TRUE(E().LoadScene("Interpreter"));
+    driver->Step(2);
+    ASSERT_EQ(E().ActiveSceneName(), "Interpreter");
+    ASSERT_TRUE(driver->Until("Ufo", 20));
+    EXPECT_EQ(E().ActiveSceneName(), "UmgekehrtSpaceShooter");
+    GameSystem* gs = GameSystem::Find(E());
+    EXPECT_EQ(gs->Store().GetInt("prototype-1", 0), 1);
+    std::string error;
+    ASSERT_EQ(driver->Play("wait 3\ntap ZumMenuKnopf\n", "back.play", error), HeadlessDriver::PlayResult::Done) << error;
+    driver->Wait(kFade);
+    EXPECT_EQ(E().ActiveSceneName(), "Interpreter");
+    EXPECT_EQ(GameSystem::Find(E())->myNextCSV, "Kapitel05");
 }
 
 } // namespace
