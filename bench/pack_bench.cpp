@@ -10,7 +10,9 @@
 #include "engine/gfx/Texture.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -215,6 +217,24 @@ void BM_Unpack(benchmark::State& state) {
 }
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Unpacking without flushing each file to the disk before it takes its name: what is left when
+// the disk is busy with others' writes, and the same work gzip -d does (it flushes nothing).
+void BM_UnpackUnflushed(benchmark::State& state) {
+    Fixture& f = Slot();
+    fs::path out = f.root / "unpacked-unflushed";
+    for (auto _ : state) {
+        int fd = ::open(f.package.c_str(), O_RDONLY | O_CLOEXEC);
+        kap::pack::GzipReader reader(fd, kap::pack::UnpackLimit());
+        kap::pack::TargetFolder folder(out, {.flush = false});
+        while (kap::Zipper::Program::DecompressFile(folder, reader)) {
+        }
+        folder.Finish();
+        ::close(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.rawSize));
+}
+BENCHMARK(BM_UnpackUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_GzipD(benchmark::State& state) {
     Fixture& f = Slot();
     std::string command = "gzip -d -c '" + f.package.string() + "' > '" + (f.root / "bench.raw").string() + "'";
@@ -280,7 +300,8 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("pack: gzip -6 / ours with zlib, 1 thread", "BM_Gzip6", "BM_PackZlib/threads:1");
     std::printf("%-56s %8.4f\n", "size: ours / gzip -6 (goal <= 1.01)",
                 double(SizeOf(f.package)) / double(SizeOf(f.gzipped)));
-    reporter.PrintRatio("unpack: gzip -d / ours (goal >= 1)", "BM_GzipD", "BM_Unpack");
+    reporter.PrintRatio("unpack: gzip -d / ours (goal >= 1)", "BM_GzipD", "BM_Unpack/");
+    reporter.PrintRatio("unpack: gzip -d / ours, files not flushed", "BM_GzipD", "BM_UnpackUnflushed");
     benchmark::Shutdown();
     return 0;
 }
