@@ -19,14 +19,18 @@
 namespace {
 
 std::string Stretch(const uint8_t* data, size_t size) {
-    constexpr size_t kTarget = 3 * kap::pack::GzipWriter::kBlockSize + 1000;
+    constexpr size_t kTarget = 2 * kap::pack::GzipWriter::kBlockSize + 1000;
     std::string out;
     if (size == 0)
         return out;
     out.reserve(kTarget + size);
-    for (unsigned copy = 0; out.size() < kTarget; ++copy)
-        for (size_t i = 0; i < size; ++i)
-            out.push_back(static_cast<char>(data[i] + (copy & 3 ? 0 : copy)));
+    for (unsigned copy = 0; out.size() < kTarget; ++copy) {
+        size_t at = out.size();
+        out.append(reinterpret_cast<const char*>(data), size);
+        if (copy % 4 == 0)
+            for (size_t i = at; i < out.size(); ++i)
+                out[i] = static_cast<char>(out[i] + copy);
+    }
     return out;
 }
 
