@@ -202,6 +202,43 @@ TEST_F(Sketches, TheHeadingIsSketchTwoOfThreeInEnglishAndOtherNamesKeepTheTitle)
     EXPECT_EQ(animation->CurrentState(), "kapitel_einblenden_neu");
 }
 
+// A reader who reads on quickly meets the next sketch while the last one still shows its heading.
+// The newer heading stays until its own sketch is done, and then the chapter title comes back,
+// also when a page turn takes the sketches away before their animations would restore it.
+TEST_F(Sketches, TheChapterTitleComesBackAfterSketchesThatOverlapOrGoEarly) {
+    struct Case {
+        const char* name;
+        const char* gap;    // seconds between the two sketches (beyond the line's own wait)
+        double middle;      // a moment while the second sketch shows its heading
+        bool turnThePage;   // the column takes both sketches away at that moment
+        double end;         // when both sketches are over
+    };
+    for (const Case& c : {Case{"overlapping", "2", 8.5, false, 13}, Case{"page turned early", "2", 8.5, true, 9.5},
+                          Case{"apart", "8", 13, false, 19}}) {
+        SCOPED_TRACE(c.name);
+        // Started at line 2, the bar shows the script's name, "Skizzen".
+        WriteScript("Skizzen", {{{"Typ", "tafelbild"}},
+                                {{"Typ", "standard"}, {"Text", "Los."}, {"Folgetext", "3"}},
+                                {{"Typ", "grafik_space_b"}, {"Text", "> Grafik Space 2"}, {"Folgetext", "4"}},
+                                {{"Typ", "standard"}, {"Text", "Weiter."}, {"Folgetext", "5"}, {"Verzoegerung", c.gap}},
+                                {{"Typ", "grafik_space_c"}, {"Text", "> Grafik Space 3"}, {"Folgetext", "6"}},
+                                {{"Typ", "tafelbild"}}});
+        Start("Skizzen", 2, "de", "");
+        auto title = [&] { return driver->TextOf("Kapitel-Titel").value_or("<none>"); };
+        driver->Wait(c.middle);
+        ASSERT_TRUE(GetEngine().Find(S3));
+        EXPECT_EQ(title(), "Skizze 3/3");
+        if (c.turnThePage)
+            for (const char* name : {"> Grafik Space 2", S3.c_str()})
+                if (Object* sketch = GetEngine().Find(name))
+                    sketch->GetComponent<Animation>()->Play("ausblenden");
+        driver->Wait(c.end - c.middle);
+        EXPECT_EQ(title(), "Skizzen");
+        TearDown();
+        std::filesystem::remove_all(temp / "data");
+    }
+}
+
 TEST_F(Sketches, PlayTheReadersRecordingOrTheirOwnSound) {
     for (bool recorded : {false, true}) {
         if (recorded) {
