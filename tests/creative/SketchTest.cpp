@@ -13,6 +13,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -200,6 +204,31 @@ TEST_F(Sketches, TheHeadingIsSketchTwoOfThreeInEnglishAndOtherNamesKeepTheTitle)
     EXPECT_EQ(title(), "Skizzen");
     auto* animation = GetEngine().Find("Kapitel-Titel")->GetComponent<Animation>();
     EXPECT_EQ(animation->CurrentState(), "kapitel_einblenden_neu");
+}
+
+// The captions of the first space sketch ("dein Ufo", "Geschoss", "das Ziel") stand next to their
+// picture: each lies nearer to its own picture than to the other two (where the pictures are
+// authored, before they move).
+TEST(SketchTemplates, TheSpaceSketchsCaptionsStandNextToTheirPictures) {
+    std::ifstream in(std::string(KAPITEL_CONTENT_DIR) + "/ui/grafik_space_a.json");
+    auto root = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(root.is_discarded());
+    std::map<std::string, std::pair<float, float>> at;
+    for (auto& card : root["children"])
+        if (card.value("name", "") == "Karte")
+            for (auto& part : card["children"])
+                if (part.contains("position"))
+                    at[part.value("name", "")] = {part["position"][0].get<float>(), part["position"][1].get<float>()};
+    auto distance = [&](const std::string& a, const std::string& b) {
+        return std::hypot(at[a].first - at[b].first, at[a].second - at[b].second);
+    };
+    const std::vector<std::string> pictures = {"Ufo", "Schuss", "Ziel"};
+    for (const std::string& own : pictures) {
+        ASSERT_TRUE(at.count(own) && at.count(own + "Text")) << own;
+        for (const std::string& other : pictures)
+            if (other != own)
+                EXPECT_LT(distance(own + "Text", own), distance(own + "Text", other)) << own << "Text is nearer to " << other;
+    }
 }
 
 // A reader who reads on quickly meets the next sketch while the last one still shows its heading.
