@@ -34,11 +34,11 @@ App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_
     logSinks_.push_back(InstallFileLog(paths.LogFile()));
     if (options_.verbose)
         logSinks_.push_back(InstallStderrLog(LogLevel::Debug));
-    else
+    else if (!options_.quiet)
         logSinks_.push_back(InstallStderrLog(LogLevel::Warning));
     LogInfo("kapitel starts; data folder " + dataDir_.string());
 
-    store_ = SettingsStore::Open(paths.SettingsFile());
+    store_ = options_.settingsInMemory ? SettingsStore::InMemoryOnly() : SettingsStore::Open(paths.SettingsFile());
     // --lang switches the language for this run as the menu's switch does, and keeps it the same
     // way; the game state reads it when it is created.
     if (options_.lang) {

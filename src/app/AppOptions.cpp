@@ -30,10 +30,20 @@ const char* AppUsage() {
            "  --screenshot FILE  save a PNG picture of the screen when the run ends\n"
            "  --aspect A         the screen's width divided by its height (default 0.5625, 450 x 800);\n"
            "                     0.51 or less gives the tall phone layout\n"
+           "  --watch            reload a script or template of the content folders when it changes\n"
            "\n"
            "Headless:\n"
            "  --headless         run without a window, in fixed frames of 1/60 s\n"
-           "  --play FILE        act as a reader with the actions of FILE (docs/headless.md)\n";
+           "  --play FILE        act as a reader with the actions of FILE (docs/headless.md)\n"
+           "\n"
+           "Authoring (docs/authoring.md):\n"
+           "  --text             play the story in the terminal: numbered answers, typed words\n"
+           "  kapitel lint [--content DIR]... [--json] [SCRIPT...]\n"
+           "                     check scripts: FILE:LINE: error: WHAT; exit code 1 on an error\n"
+           "  kapitel explore [--content DIR]... [SCRIPT...]\n"
+           "                     walk every reader choice; coverage, endings, stuck paths, errors\n"
+           "  kapitel map SCRIPT [--content DIR]... (--svg FILE | --dot FILE)\n"
+           "                     draw the script as a graph with Graphviz\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -113,6 +123,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.line = n;
+        } else if (a == "--text") {
+            o.text = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--aspect") {
             if (!value(v)) return std::nullopt;
             double aspect = 0;
@@ -131,6 +145,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     }
     if (!o.playFile.empty() && !o.headless) {
         error = "--play needs --headless";
+        return std::nullopt;
+    }
+    if (o.text && (o.headless || !o.playFile.empty())) {
+        error = "--text plays in the terminal; it does not go with --headless or --play";
         return std::nullopt;
     }
     return o;

@@ -30,10 +30,20 @@ struct AppOptions {
     std::string script;
     std::optional<int> line;
     std::string transcript;
+    // Play the story in the terminal (docs/authoring.md).
+    bool text = false;
+    // Reload scripts and templates of the content folders when they change.
+    bool watch = false;
     bool help = false;
     bool version = false;
     // Print the reference of every component class content may use, then quit.
     bool listComponents = false;
+
+    // Set by the authoring tools, not on the command line: no log on standard error (they
+    // report themselves), and settings kept in memory only (the explorer's runs must not share
+    // a file).
+    bool quiet = false;
+    bool settingsInMemory = false;
 };
 
 // Returns nullopt and sets error for a command line that does not fit.

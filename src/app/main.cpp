@@ -2,12 +2,15 @@
 #include "app/HeadlessDriver.h"
 #include "app/SdlScreenCapture.h"
 #include "app/Window.h"
+#include "authoring/Commands.h"
 
 #include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (kap::authoring::IsAuthoringCommand(args))
+        return kap::authoring::RunAuthoringCommand(args);
     std::string error;
     auto options = kap::ParseAppOptions(args, error);
     if (!options) {

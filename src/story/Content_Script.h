@@ -108,6 +108,16 @@ public:
     // Interprets the current line (and the chain of control lines that follows it).
     void InterpretiereCSV();
 
+    // Live reload (--watch). The author's edited script replaces the running one's rows and the
+    // story goes on at the current line; a story that a script error stopped at the current line
+    // tries it again. While the story is held (an edit that does not check out waits to be
+    // fixed), a request to interpret waits, and the hold's end carries it out.
+    void ReloadScript(std::vector<StoryRow> rows);
+    void SetHeld(bool held);
+    bool Held() const { return held_; }
+    // The last interpretation stopped with a script error at the current line.
+    bool StoppedByError() const { return stoppedByError_; }
+
     // Chapters.
     void NaechstesKapitel();
     void LadeNeuesKapitel(std::string meinKapitel);
@@ -185,6 +195,10 @@ private:
     Text* TitleLabel() const;
     void LeaveScreen(const std::string& sceneName);
     Object* CopyTemplate(const std::string& templateName);
+
+    bool held_ = false;
+    bool interpretWhenReleased_ = false;
+    bool stoppedByError_ = false;
 };
 
 } // namespace kap

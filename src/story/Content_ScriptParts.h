@@ -72,6 +72,11 @@ inline bool IsOneOf(const std::string& s, std::initializer_list<const char*> val
     return false;
 }
 
+// The Typ values whose elements stand on the reader's side of the column.
+inline bool OnReadersSide(const std::string& typ) {
+    return IsOneOf(typ, {"ueberschrift", "antwort", "entscheidunginvertiert", "auswahlinvertiert", "standardtimedrechts"});
+}
+
 // The insert text's source: "<einschub>" becomes the highlighted insert (its colour still marked
 // "alphazz" for the element's fade), "<ende>" a line break unless the text ends with it.
 inline std::string InsertText(const std::string& text, const std::string& insert) {
@@ -81,10 +86,11 @@ inline std::string InsertText(const std::string& text, const std::string& insert
     return out.ends_with("<ende>") ? ReplaceAll(out, "<ende>", "") : ReplaceAll(out, "<ende>", "\n");
 }
 
-// One transcript line: what the reader reads, without markup, on one line.
-inline void Transcribe(Engine& engine, const std::string& text) {
+// One transcript line: what the reader reads, without markup, on one line. Listeners of the
+// rich text get it as it is.
+inline void Transcribe(Engine& engine, const std::string& text, bool readersSide = false) {
     const StoryLaunch* launch = engine.TryGet<StoryLaunch>();
-    if (!launch || !launch->transcript)
+    if (!launch || (!launch->transcript && !launch->onText))
         return;
     std::string line;
     bool space = false;
@@ -98,8 +104,12 @@ inline void Transcribe(Engine& engine, const std::string& text) {
         space = false;
         line += c;
     }
-    if (!line.empty())
+    if (line.empty())
+        return;
+    if (launch->transcript)
         launch->transcript(line);
+    if (launch->onText)
+        launch->onText(text, readersSide);
 }
 
 } // namespace kap::content_script

@@ -55,6 +55,8 @@ float Content_Script::FloatCell(int line, const std::string& column) const {
 
 void Content_Script::ReportScriptError(int line, const std::string& what) {
     LogError("script error: " + meinCSV + " line " + std::to_string(line) + ": " + what);
+    if (const StoryLaunch* launch = GetEngine().TryGet<StoryLaunch>(); launch && launch->onScriptError)
+        launch->onScriptError(meinCSV, line, what);
     ZeigeSkriptFehlt();
 }
 

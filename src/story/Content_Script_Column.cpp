@@ -29,7 +29,7 @@ void Content_Script::ZeigeAntwort(const std::string& AusgabeText, int NeueZeile,
                 if (Text* label = FirstText(*echo))
                     label->font = myCurrentConfig->StandardTextFont;
             StartSequence(ActivateAfter(Ref<Object>(echo), 0.15f));
-            Transcribe(GetEngine(), AusgabeText);
+            Transcribe(GetEngine(), AusgabeText, true);
         } else {
             LogError("no template \"" + templateName + "\" for the echoed answer");
         }
@@ -52,7 +52,7 @@ void Content_Script::CreateAntwort(const std::string& WelcheVariable, int naechs
         if (Text* label = FirstText(*echo))
             label->SetText(WelcheVariable);
         echo->SetActive(true);
-        Transcribe(GetEngine(), WelcheVariable);
+        Transcribe(GetEngine(), WelcheVariable, true);
     } else {
         LogError("no template \"UI/antwort\" for the drawn word");
     }

@@ -70,10 +70,15 @@ std::optional<Control> ControlOf(const std::string& typ) {
 } // namespace
 
 void Content_Script::InterpretiereCSV() {
+    if (held_) {
+        interpretWhenReleased_ = true;
+        return;
+    }
     if (!GS() || !GetEngine().services.store) {
         ReportScriptError(AktuelleZeile, "no \"GameSystem\" or settings store on this screen");
         return;
     }
+    stoppedByError_ = false;
     int chain = 0;
     for (;;) {
         const int line = AktuelleZeile;
@@ -82,9 +87,11 @@ void Content_Script::InterpretiereCSV() {
             flow = InterpretLine(line);
         } catch (const ScriptError& e) {
             ReportScriptError(line, e.what);
+            stoppedByError_ = AktuelleZeile == line;
             return;
         } catch (const std::exception& e) {
             ReportScriptError(line, std::string("failed: ") + e.what());
+            stoppedByError_ = AktuelleZeile == line;
             return;
         }
         if (flow == Flow::Stop)
@@ -99,6 +106,8 @@ void Content_Script::InterpretiereCSV() {
 
 Content_Script::Flow Content_Script::InterpretLine(int line) {
     const std::string typ = Cell(line, "Typ");
+    if (const StoryLaunch* launch = GetEngine().TryGet<StoryLaunch>(); launch && launch->onLine)
+        launch->onLine(meinCSV, line, typ);
     GameSystem& gs = *GS();
     LogDebug("nächste Zeile + " + std::to_string(line) + " " + typ);
     LogDebug("alle Auswahlen: " + gs.myChoices);
@@ -271,6 +280,24 @@ int Content_Script::BranchByKeywords(int line) const {
     // The story's two exits win over every branch.
     return StoryDesign::BranchOverride(result, variables[1], variables[2],
                                        [&gs](const char* keyword) { return gs.HasItem(keyword); });
+}
+
+void Content_Script::ReloadScript(std::vector<StoryRow> rows) {
+    meineCSVDaten = std::move(rows);
+    if (stoppedByError_) {
+        LogInfo("the story tries line " + std::to_string(AktuelleZeile) + " of " + meinCSV + " again");
+        InterpretiereCSV();
+    }
+}
+
+void Content_Script::SetHeld(bool held) {
+    held_ = held;
+    if (held_)
+        return;
+    if (interpretWhenReleased_ || stoppedByError_) {
+        interpretWhenReleased_ = false;
+        InterpretiereCSV();
+    }
 }
 
 } // namespace kap

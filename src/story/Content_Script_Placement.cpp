@@ -87,10 +87,11 @@ Content_Script::Flow Content_Script::PlaceElement(int line, const std::string& t
         Transcribe(GetEngine(), ReplaceAll(InsertText(CellL(line, "Text"), CellL(line, "Einschub")), "alphazz", "ff"));
     } else if (typ != "tippfeld") {
         Text* label = FirstText(*element);
-        std::string shown = label ? RichText::StripTags(label->GetText()) : std::string();
+        std::string shown = label ? label->GetText() : std::string();
         if (typ == "standardtimed" || typ == "standardtimedrechts")
             shown = ReplaceAll(shown, "|", " ");
-        Transcribe(GetEngine(), shown.find_first_not_of(" \n") == std::string::npos ? name : shown);
+        const bool blank = RichText::StripTags(shown).find_first_not_of(" \n") == std::string::npos;
+        Transcribe(GetEngine(), blank ? name : shown, OnReadersSide(typ) && typ != "ueberschrift");
     }
     // 7. A messenger stays as its template made it.
     if (typ != "messenger" || templateActive)
@@ -326,9 +327,7 @@ void Content_Script::Passe_Font_An(Object& element, const std::string& typ) {
     const Content_Config* config = myCurrentConfig.Get();
     if (!label || !config)
         return;
-    const bool readersSide =
-        IsOneOf(typ, {"ueberschrift", "antwort", "entscheidunginvertiert", "auswahlinvertiert", "standardtimedrechts"});
-    if (readersSide) {
+    if (OnReadersSide(typ)) {
         label->color = config->AuswahlTextFarbe;
         label->font = config->StandardAuswahlFont;
         label->fontSize = typ == "ueberschrift" ? 50 : config->StandardAuswahlFontSize;

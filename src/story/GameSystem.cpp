@@ -123,10 +123,8 @@ void GameSystem::AktuelleZeileSpeichern(int WelcheZeile) {
 }
 
 void GameSystem::checkBefehle() {
-    space = {"deadline", "kaffee", "kuechentisch", "mars", "mond", "einsamkeit",
-             "hunger", "odyssee", "falke", "seele", "kuehlschrank"};
-    baum = {"zeitdruck", "tee", "wollmaus", "rumpelstilzchen", "schaf", "blumen",
-            "herz", "toilette", "specht", "philosoph", "geblieben"};
+    space.assign(kSpaceWords.begin(), kSpaceWords.end());
+    baum.assign(kBaumWords.begin(), kBaumWords.end());
     forSpace = 0;
     forBaum = 0;
     for (auto& k : space)

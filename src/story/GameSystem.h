@@ -12,6 +12,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/tasks/Sequence.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ class SettingsStore;
 
 class GameSystem : public Behaviour {
 public:
+    // The keywords that checkBefehle counts for each of the two games.
+    static constexpr std::array<const char*, 11> kSpaceWords = {
+        "deadline", "kaffee", "kuechentisch", "mars", "mond", "einsamkeit",
+        "hunger", "odyssee", "falke", "seele", "kuehlschrank"};
+    static constexpr std::array<const char*, 11> kBaumWords = {
+        "zeitdruck", "tee", "wollmaus", "rumpelstilzchen", "schaf", "blumen",
+        "herz", "toilette", "specht", "philosoph", "geblieben"};
+
     std::string myNextCSV;
     Ref<Object> textContent;
     int CurrentSavegame = 1;

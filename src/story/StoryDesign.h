@@ -96,6 +96,15 @@ bool ResumesInTheDark(std::string_view script, int line);
 // The chapter a title line of chapter `chapter` shows when its follow-up is `nextLine`.
 int ChapterOfTitle(int chapter, int nextLine);
 
+// The words the two selections below look for in the choices string (anywhere in it); nothing
+// else of the string changes their result. The story explorer keeps states apart by them.
+inline constexpr std::array<std::string_view, 3> kVariantWords = {"angriff", "ananas", "pizza"};
+inline constexpr std::array<std::string_view, 13> kEndingWords = {
+    "beenden", "einreichen", "space", "geld", "story", "baum", "cooleidee",
+    "ignorieren", "vorahnung", "endezeichnen", "okay", "wiebitte", "prototyp"};
+// The keywords that win over every branch by keywords (BranchOverride).
+inline constexpr std::array<std::string_view, 2> kBranchExitWords = {"beenden", "einreichen"};
+
 // "ZeigeDieStory": the variant line for the choices.
 int StoryVariant(std::string_view choices);
 // "BeendeDasSpiel": the ending line for the choices and the story time. `inTime` tells which

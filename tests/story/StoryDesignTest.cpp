@@ -121,5 +121,29 @@ TEST(StoryDesignTest, ChapterNumbersAdvertsAndResultScripts) {
     EXPECT_FALSE(IsResultScript("Kapitel05"));
 }
 
+// The explorer keeps states apart by the listed words only, so no other keyword may change a
+// selection: every combination of the listed words gives the same line with other keywords added.
+TEST(StoryDesignTest, TheSelectionsLookOnlyAtTheirListedWords) {
+    const char* others[] = {"mond", "tee", "geblieben", "ohnethema", "sterne", "gravur", "cafe", "leotest"};
+    auto join = [](const auto& words, unsigned mask) {
+        std::string s = "|";
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (mask & (1u << i))
+                s += std::string(words[i]) + "|";
+        return s;
+    };
+    for (unsigned mask = 0; mask < (1u << kEndingWords.size()); ++mask) {
+        const std::string choices = join(kEndingWords, mask);
+        for (int time : {240, 241})
+            for (const char* other : others)
+                ASSERT_EQ(EndingLine(choices + other + "|", time), EndingLine(choices, time)) << choices << other;
+    }
+    for (unsigned mask = 0; mask < (1u << kVariantWords.size()); ++mask) {
+        const std::string choices = join(kVariantWords, mask);
+        for (const char* other : others)
+            ASSERT_EQ(StoryVariant(choices + other + "|"), StoryVariant(choices)) << choices << other;
+    }
+}
+
 } // namespace
 } // namespace kap

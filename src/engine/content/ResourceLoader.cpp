@@ -124,6 +124,17 @@ std::optional<fs::path> ResourceLoader::TemplatePath(const std::string& name) co
     return FindFile(DiskFolder(name.substr(0, slash)) + "/" + name.substr(slash + 1) + ".json");
 }
 
+std::optional<fs::path> ResourceLoader::ClipPath(const std::string& name) const {
+    std::string rest = name;
+    if (rest.rfind("fx/", 0) == 0 || rest.rfind("FX/", 0) == 0)
+        rest = rest.substr(3);
+    std::optional<fs::path> path;
+    for (const char* ext : {".wav", ".ogg", ""})
+        if (!path)
+            path = FindFile("fx/" + rest + ext);
+    return path;
+}
+
 std::shared_ptr<Object> ResourceLoader::LoadTemplate(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end())
         return it->second;
@@ -198,14 +209,8 @@ void ResourceLoader::ApplyImportSettings(const std::string& name, Sprite& sprite
 std::shared_ptr<AudioClip> ResourceLoader::LoadClip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end())
         return it->second;
-    std::string rest = name;
-    if (rest.rfind("fx/", 0) == 0 || rest.rfind("FX/", 0) == 0)
-        rest = rest.substr(3);
     std::shared_ptr<AudioClip> c;
-    std::optional<fs::path> path;
-    for (const char* ext : {".wav", ".ogg", ""})
-        if (!path)
-            path = FindFile("fx/" + rest + ext);
+    std::optional<fs::path> path = ClipPath(name);
     if (path && clipFactory_)
         c = clipFactory_(*path);
     if (!path)

@@ -38,6 +38,8 @@ public:
     std::optional<std::string> LoadText(const std::string& name) const;
     std::optional<std::filesystem::path> ScenePath(const std::string& sceneName) const;
     std::optional<std::filesystem::path> TemplatePath(const std::string& name) const;
+    // The file of a sound ("fx/click" or "click"): NAME.wav, NAME.ogg or NAME as it is.
+    std::optional<std::filesystem::path> ClipPath(const std::string& name) const;
 
     // Templates are loaded once and cached; a copy is made with Object::Clone.
     std::shared_ptr<Object> LoadTemplate(const std::string& name);

@@ -296,6 +296,12 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     return store;
 }
 
+std::unique_ptr<SettingsStore> SettingsStore::InMemoryOnly() {
+    std::unique_ptr<SettingsStore> store(new SettingsStore(":memory:"));
+    store->inMemory_ = true;
+    return store;
+}
+
 // Takes over the connection, prepares the statements and loads every row. On failure the
 // connection is closed.
 bool SettingsStore::Attach(sqlite3* db, int* errorCode, std::string* error) {

@@ -21,6 +21,8 @@ public:
     // or has another schema is moved aside (never deleted) and an empty store takes its place;
     // if the file cannot be used at all, the store lives in memory only. Both cases are logged.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+    // A store that never touches a file (the story explorer's runs, which must not share one).
+    static std::unique_ptr<SettingsStore> InMemoryOnly();
 
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
