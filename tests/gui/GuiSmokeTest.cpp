@@ -5,7 +5,7 @@
 // where Xvfb or xwd is missing. The screenshot is kept as gallery-xvfb.png in the build folder.
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/Texture.h"
-#include "gui/GuiProcess.h"
+#include "gui/GuiRun.h"
 #include "gui/XwdImage.h"
 #include "support/TempFolder.h"
 
@@ -123,9 +123,7 @@ TEST(GuiSmokeTest, TheGalleryOpensInAWindowShowsItsTitleAndClosesCleanly) {
     // libraries before the check, so what they keep cannot be told from a leak of ours (the
     // headless tests check the game's own code). Elsewhere the variable does nothing.
     ASSERT_TRUE(app.Start({KAPITEL_EXE, "--screen", "Gallery", "--data-dir", dataDir.string(), "--seconds", "60"},
-                          work / "kapitel.log", -1, -1,
-                          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-                           "ASAN_OPTIONS=detect_leaks=0"}));
+                          work / "kapitel.log", -1, -1, test::WindowEnvironment(display)));
 
     // Photograph the screen until the title shows (the window needs a moment to appear).
     XwdImage shot;

@@ -8,14 +8,10 @@
 //   the credits on the results screen with the reader's studio and muse.
 // The pictures are kept as library-*-xvfb.png in the build folder, to be looked at; the test
 // checks what must be in them. Skipped where Xvfb is missing.
-#include "engine/gfx/PngCodec.h"
-#include "engine/gfx/Texture.h"
 #include "engine/store/SettingsStore.h"
-#include "gui/GuiProcess.h"
-#include "support/TempFolder.h"
+#include "gui/GuiRun.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -33,7 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Json = nlohmann::json;
+using test::Board;
+using test::ComponentOf;
+using test::Count;
+using test::Cue;
+using test::Json;
+using test::Named;
 
 constexpr int kScreenWidth = 450, kScreenHeight = 800;
 
@@ -43,16 +44,7 @@ constexpr const char* kHeader =
     "Entscheidung1_EN;Entscheidung2;Entscheidung2_EN;Sound1;Sound2;Einschub;Einschub_EN;Weiter;Ton;Verzoegerung;"
     "Prefabname\n";
 
-struct Cue {
-    float time;
-    std::string target;  // below the root object `root`
-    std::string op;
-    Json arg;
-    std::string root = "Canvas";
-};
-
-struct ShotRun {
-    std::string name;
+struct ShotRun : test::GuiRun {
     std::vector<std::string> args;  // more options of the program
     std::string screen;
     std::string script;  // one story line, for the story screen
@@ -60,135 +52,56 @@ struct ShotRun {
     std::map<std::string, std::string> words;  // settings-store texts
     std::vector<Cue> cues;
     std::function<void(const fs::path& data)> files;
-    test::TempFolder folder;
-    test::Child app;
 };
 
-Json& Named(Json& list, const std::string& name) {
-    for (auto& o : list)
-        if (o.value("name", "") == name)
-            return o;
-    throw std::runtime_error("no object " + name);
-}
-
-Json& ComponentOf(Json& object, const std::string& type) {
-    for (auto& c : object["components"])
-        if (c.value("type", "") == type)
-            return c;
-    throw std::runtime_error("no component " + type);
-}
-
 void WriteContent(const ShotRun& run, const fs::path& contentDir) {
-    std::ifstream in(fs::path(KAPITEL_CONTENT_DIR) / "scenes" / (run.screen + ".json"));
-    Json screen = Json::parse(in);
+    Json screen = test::ReadScreen(run.screen);
     Json& roots = screen["objects"];
     ComponentOf(Named(roots, "GameSystem"), "GameSystem")["myFakeHashes"] = run.keywords;
-    // One stage direction per root object that has cues.
-    std::map<std::string, std::pair<Json, float>> directions;
-    for (const Cue& cue : run.cues) {
-        Json e = {{"time", cue.time}, {"target", "../" + cue.target}, {"op", cue.op}};
-        if (!cue.arg.is_null())
-            e["arg"] = cue.arg;
-        auto& [events, length] = directions[cue.root];
-        if (events.is_null())
-            events = Json::array();
-        events.push_back(e);
-        length = std::max(length, cue.time);
-    }
-    for (auto& [root, direction] : directions)
-        Named(roots, root)["children"].push_back(
-            {{"name", "Regie"},
-             {"components",
-              {{{"type", "Animation"},
-                {"defaultState", "Ablauf"},
-                {"states", {{{"name", "Ablauf"}, {"length", direction.second}, {"events", direction.first}}}}}}}});
-    fs::create_directories(contentDir / "scenes");
-    std::ofstream(contentDir / "scenes" / (run.screen + ".json")) << screen.dump(1);
+    test::AddStageDirections(roots, run.cues);
+    test::WriteScreen(screen, run.screen, contentDir);
     if (!run.script.empty()) {
         fs::create_directories(contentDir / "csv");
         std::ofstream(contentDir / "csv" / "Bild.csv") << kHeader << run.script << "\n";
     }
 }
 
-// A reader's drawing on the 2000 x 2000 board: chalk discs.
-class Board {
-public:
-    Board() : texture_(2000, 2000) {}
-    void Disc(float cx, float cy, float radius, Color32 chalk) {
-        for (int y = static_cast<int>(cy - radius); y <= static_cast<int>(cy + radius); ++y)
-            for (int x = static_cast<int>(cx - radius); x <= static_cast<int>(cx + radius); ++x)
-                if (std::hypot(float(x) - cx, float(y) - cy) <= radius)
-                    texture_.SetPixel(x, y, chalk);
-    }
-    void Line(float x0, float y0, float x1, float y1, Color32 chalk, float radius) {
-        int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 8));
-        for (int s = 0; s <= steps; ++s) {
-            float t = static_cast<float>(s) / static_cast<float>(steps);
-            Disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, radius, chalk);
-        }
-    }
-    void Save(const fs::path& file) const {
-        fs::create_directories(file.parent_path());
-        ASSERT_TRUE(SavePng(texture_, file));
-    }
-
-private:
-    Texture texture_;
-};
-
 constexpr Color32 kRed{230, 20, 20, 255}, kGreen{20, 140, 30, 255}, kYellow{255, 220, 0, 255}, kOrange{255, 129, 0, 255};
 
 void DrawSaucer(const fs::path& file) {
-    Board b;
+    Board b(8);
     for (float x = 300; x <= 1700; x += 40)
         b.Disc(x, 1100 + std::abs(x - 1000) * 0.12f, 150, kRed);  // the saucer's rim
     b.Disc(1000, 820, 330, kYellow);                              // its dome
     b.Line(700, 1300, 560, 1750, kOrange, 60);
     b.Line(1300, 1300, 1440, 1750, kOrange, 60);
-    b.Save(file);
+    ASSERT_TRUE(b.Save(file));
 }
 
 void DrawFir(const fs::path& file) {
-    Board b;
+    Board b(8);
     for (int row = 0; row < 12; ++row) {
         float y = 250 + row * 120, half = 90 + row * 60;
         b.Line(1000 - half, y, 1000 + half, y, kGreen, 70);
     }
     b.Line(1000, 1700, 1000, 1950, kOrange, 90);
-    b.Save(file);
+    ASSERT_TRUE(b.Save(file));
 }
 
 void DrawProjectile(const fs::path& file) {
     Board b;
     b.Disc(1000, 1000, 500, kYellow);
-    b.Save(file);
+    ASSERT_TRUE(b.Save(file));
 }
 
-std::vector<uint8_t> Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Pixels of the picture in a box (fractions of the width and height, from the top left) that
-// satisfy `match`.
-int Count(const Texture& t, float x0, float y0, float x1, float y1, const std::function<bool(Color32)>& match) {
-    int n = 0;
-    for (int y = static_cast<int>(y0 * t.Height()); y < static_cast<int>(y1 * t.Height()); ++y)
-        for (int x = static_cast<int>(x0 * t.Width()); x < static_cast<int>(x1 * t.Width()); ++x)
-            n += match(t.GetPixel(x, y));
-    return n;
-}
-
-bool Near(Color32 c, int r, int g, int b, int tolerance = 24) {
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
-}
+bool Near(Color32 c, int r, int g, int b, int tolerance = 24) { return test::Near(c, r, g, b, tolerance); }
 
 bool Reddish(Color32 c) { return c.r > 170 && c.g < 90 && c.b < 90; }
 bool Greenish(Color32 c) { return c.g > c.r + 50 && c.g > c.b + 40; }
 
 // Writes the run's data folder and content and starts the program on the display.
 void StartRun(ShotRun& run, const std::string& display) {
-    fs::path data = run.folder / "data";
+    fs::path data = run.Data();
     fs::create_directories(data / "1");
     if (run.files)
         run.files(data);
@@ -199,40 +112,18 @@ void StartRun(ShotRun& run, const std::string& display) {
             store->SetString(key, text);
         ASSERT_TRUE(store->Save());
     }
-    WriteContent(run, run.folder / "content");
-    std::vector<std::string> argv = {KAPITEL_EXE, "--content", (run.folder / "content").string(), "--screen",
-                                     run.screen, "--lang", "de", "--data-dir", data.string(), "--seconds", "60"};
+    WriteContent(run, run.Content());
+    std::vector<std::string> more;
     if (!run.script.empty())
-        argv.insert(argv.end(), {"--script", "Bild"});
-    argv.insert(argv.end(), run.args.begin(), run.args.end());
-    ASSERT_TRUE(run.app.Start(argv, run.folder / "kapitel.log", -1, -1,
-                              // Not leak-checked in the sanitizer build (docs/testing.md).
-                              {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-                               "ASAN_OPTIONS=detect_leaks=0"}));
-}
-
-// Waits for the run to end and reads its screenshot, kept as library-NAME-xvfb.png.
-void WaitForShot(ShotRun& run, std::shared_ptr<Texture>& image) {
-    auto code = run.app.Wait(90s);
-    ASSERT_TRUE(code.has_value()) << "did not end; see " << (run.folder / "kapitel.log");
-    EXPECT_EQ(*code, 0);
-    fs::path picture = run.folder / "data" / (run.name + ".png");
-    ASSERT_TRUE(fs::exists(picture)) << "no screenshot; see " << (run.folder / "data" / "log.txt");
-    fs::copy_file(picture, fs::path(KAPITEL_GUI_OUT) / ("library-" + run.name + "-xvfb.png"),
-                  fs::copy_options::overwrite_existing);
-    image = DecodePngTexture(Slurp(picture), picture.string());
-    ASSERT_NE(image, nullptr);
+        more = {"--script", "Bild"};
+    more.insert(more.end(), run.args.begin(), run.args.end());
+    ASSERT_TRUE(run.Start(display, run.screen, more));
 }
 
 TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
-    auto xvfb = test::FindProgram("Xvfb");
-    if (!xvfb)
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    test::TempFolder work;
-    test::Child server;
-    auto display = test::StartXvfb(server, *xvfb, work / "xvfb.log", kScreenWidth, kScreenHeight);
-    if (!display)
-        GTEST_SKIP() << "Xvfb did not start";
+    test::XScreen xvfb;
+    if (std::string why = xvfb.Start(kScreenWidth, kScreenHeight); !why.empty())
+        GTEST_SKIP() << why;
 
     const std::string shelfLine = "gamespeichern;Regal;Shelf;2;2;;;;;;;;;;;;;;;;;;;;;;;;;;";
     const std::string reviewLine = "bewertungen;;;2;;;;;;;;;;;;;;;;;;;;;;;;;;;";
@@ -251,8 +142,8 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
         run->keywords = std::move(keywords);
         run->words = std::move(words);
         run->cues = std::move(cues);
-        run->cues.push_back({at, "FadeScreen", "FaderScript.MakeScreenshot", run->name + ".png", faderRoot});
-        run->cues.push_back({at + 0.5f, "FadeScreen", "FaderScript.QuitGame", nullptr, faderRoot});
+        for (auto& c : test::ShotCues(at, run->name, faderRoot))
+            run->cues.push_back(c);
         run->files = std::move(files);
         runs.push_back(std::move(run));
     };
@@ -279,12 +170,12 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
         12, nullptr, "FaderCanvas");
 
     for (auto& run : runs)
-        ASSERT_NO_FATAL_FAILURE(StartRun(*run, *display));
+        ASSERT_NO_FATAL_FAILURE(StartRun(*run, xvfb.Display()));
 
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
         std::shared_ptr<Texture> image;
-        ASSERT_NO_FATAL_FAILURE(WaitForShot(*run, image));
+        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("library", image));
         const Texture& t = *image;
         ASSERT_EQ(t.Width(), kScreenWidth);
         auto navy = [](Color32 c) { return Near(c, 0x1d, 0x27, 0x40, 12); };
@@ -318,8 +209,6 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
             EXPECT_GT(Count(t, 0.5f, 0.85f, 0.95f, 0.95f, [](Color32 c) { return Near(c, 0xe8, 0xb8, 0x6b, 30); }), 3000);
         }
     }
-    server.Signal(SIGTERM);
-    server.Wait(5s);
 }
 
 // A window of 450 x 900 (aspect 0.5) gets the tall layout: the canvas grows to the window's
@@ -328,14 +217,9 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
 // grass below.
 TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
     constexpr int kTallHeight = 900;
-    auto xvfb = test::FindProgram("Xvfb");
-    if (!xvfb)
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    test::TempFolder work;
-    test::Child server;
-    auto display = test::StartXvfb(server, *xvfb, work / "xvfb.log", kScreenWidth, kTallHeight);
-    if (!display)
-        GTEST_SKIP() << "Xvfb did not start";
+    test::XScreen xvfb;
+    if (std::string why = xvfb.Start(kScreenWidth, kTallHeight); !why.empty())
+        GTEST_SKIP() << why;
 
     const std::string story =
         "ueberschrift;Die alte Brotfabrik;The Old Bread Factory;2;;;;;;;;;;;;;;;;;;;;;;;;;;0.6;\n"
@@ -352,18 +236,17 @@ TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
         run->screen = screen;
         run->script = script;
         run->args = {"--aspect", "0.5"};
-        run->cues = {{5, "FadeScreen", "FaderScript.MakeScreenshot", run->name + ".png"},
-                     {5.5f, "FadeScreen", "FaderScript.QuitGame", nullptr}};
+        run->cues = test::ShotCues(5, run->name);
         runs.push_back(std::move(run));
     }
     for (auto& run : runs)
-        ASSERT_NO_FATAL_FAILURE(StartRun(*run, *display));
+        ASSERT_NO_FATAL_FAILURE(StartRun(*run, xvfb.Display()));
 
     auto black = [](Color32 c) { return c.r < 4 && c.g < 4 && c.b < 4; };
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
         std::shared_ptr<Texture> image;
-        ASSERT_NO_FATAL_FAILURE(WaitForShot(*run, image));
+        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("library", image));
         const Texture& t = *image;
         ASSERT_EQ(t.Width(), kScreenWidth);
         ASSERT_EQ(t.Height(), kTallHeight);
@@ -401,8 +284,6 @@ TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
             EXPECT_GT(Count(t, 0, 0.95f, 1, 1, Greenish), kScreenWidth * 20);
         }
     }
-    server.Signal(SIGTERM);
-    server.Wait(5s);
 }
 
 } // namespace

@@ -7,18 +7,13 @@
 //   the full-grown tree with the reader's own fir, squirrel and engraving.
 // The pictures are kept as tree-*-xvfb.png in the build folder, to be looked at; the test checks
 // what must be in them. Skipped where Xvfb is missing.
-#include "engine/gfx/PngCodec.h"
-#include "engine/gfx/Texture.h"
-#include "gui/GuiProcess.h"
-#include "support/TempFolder.h"
+#include "gui/GuiRun.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,98 +24,33 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Json = nlohmann::json;
+using test::Board;
+using test::ComponentOf;
+using test::Count;
+using test::Cue;
+using test::Json;
+using test::Named;
 
 constexpr int kScreenWidth = 450, kScreenHeight = 800;
 
-// One tap or call of the stage direction: at `time`, `op` on the Canvas child `target`.
-struct Cue {
-    float time;
-    std::string target;
-    std::string op;
-    Json arg;
-};
-
-struct ShotRun {
-    std::string name;
+struct ShotRun : test::GuiRun {
     std::vector<int> zeit;  // Zeit0 to Zeit3
     std::vector<std::string> keywords;
-    std::vector<Cue> cues;
+    std::vector<Cue> cues;  // below "Canvas"
     bool drawings = false;
-    test::TempFolder folder;
-    test::Child app;
 };
-
-Json& Named(Json& list, const std::string& name) {
-    for (auto& o : list)
-        if (o.value("name", "") == name)
-            return o;
-    throw std::runtime_error("no object " + name);
-}
-
-Json& ComponentOf(Json& object, const std::string& type) {
-    for (auto& c : object["components"])
-        if (c.value("type", "") == type)
-            return c;
-    throw std::runtime_error("no component " + type);
-}
 
 // The authored screen with short phases, keywords and the stage direction.
 void WriteScreen(const ShotRun& run, const fs::path& contentDir) {
-    std::ifstream in(fs::path(KAPITEL_CONTENT_DIR) / "scenes" / "GrowTree.json");
-    Json screen = Json::parse(in);
+    Json screen = test::ReadScreen("GrowTree");
     Json& roots = screen["objects"];
     ComponentOf(Named(roots, "GameSystem"), "GameSystem")["myFakeHashes"] = run.keywords;
-    Json& canvas = Named(roots, "Canvas");
-    Json& timer = ComponentOf(Named(canvas["children"], "Countdown"), "MammutTimer");
+    Json& timer = ComponentOf(Named(Named(roots, "Canvas")["children"], "Countdown"), "MammutTimer");
     for (int k = 0; k < 4; ++k)
         timer["Zeit" + std::to_string(k)] = run.zeit[static_cast<std::size_t>(k)];
-    Json events = Json::array();
-    float length = 0;
-    for (const Cue& cue : run.cues) {
-        Json e = {{"time", cue.time}, {"target", "../" + cue.target}, {"op", cue.op}};
-        if (!cue.arg.is_null())
-            e["arg"] = cue.arg;
-        events.push_back(e);
-        length = std::max(length, cue.time);
-    }
-    canvas["children"].push_back(
-        {{"name", "Regie"},
-         {"components",
-          {{{"type", "Animation"},
-            {"defaultState", "Ablauf"},
-            {"states", {{{"name", "Ablauf"}, {"length", length}, {"events", events}}}}}}}});
-    fs::create_directories(contentDir / "scenes");
-    std::ofstream(contentDir / "scenes" / "GrowTree.json") << screen.dump(1);
+    test::AddStageDirections(roots, run.cues);
+    test::WriteScreen(screen, "GrowTree", contentDir);
 }
-
-// A reader's drawing on the 2000 x 2000 board: strokes of chalk (alpha 0.63) made of discs.
-class Board {
-public:
-    Board() : texture_(2000, 2000) {}
-    void Line(float x0, float y0, float x1, float y1, Color32 chalk, float radius = 28) {
-        float length = std::hypot(x1 - x0, y1 - y0);
-        int steps = std::max(1, static_cast<int>(length / 6));
-        for (int s = 0; s <= steps; ++s) {
-            float t = static_cast<float>(s) / static_cast<float>(steps);
-            Disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, radius, chalk);
-        }
-    }
-    void Path(const std::vector<std::pair<float, float>>& points, Color32 chalk, float radius = 28) {
-        for (std::size_t k = 1; k < points.size(); ++k)
-            Line(points[k - 1].first, points[k - 1].second, points[k].first, points[k].second, chalk, radius);
-    }
-    void Disc(float cx, float cy, float radius, Color32 chalk) {
-        for (int y = static_cast<int>(cy - radius); y <= static_cast<int>(cy + radius); ++y)
-            for (int x = static_cast<int>(cx - radius); x <= static_cast<int>(cx + radius); ++x)
-                if (std::hypot(float(x) - cx, float(y) - cy) <= radius)
-                    texture_.SetPixel(x, y, chalk);
-    }
-    bool Save(const fs::path& file) const { return SavePng(texture_, file); }
-
-private:
-    Texture texture_;
-};
 
 constexpr Color32 kGreen{8, 113, 13, 160}, kYellow{255, 237, 0, 160}, kRed{255, 0, 0, 160}, kBlue{0, 0, 255, 160},
     kOrange{255, 129, 0, 160}, kWhite{255, 255, 255, 160};
@@ -154,39 +84,13 @@ void DrawSquirrel(const fs::path& file) {
     ASSERT_TRUE(b.Save(file));
 }
 
-std::vector<uint8_t> Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Pixels of the picture in a box of the canvas (fractions of the width and height, from the top
-// left) that satisfy `match`.
-int Count(const Texture& t, float x0, float y0, float x1, float y1, const std::function<bool(Color32)>& match) {
-    int n = 0;
-    for (int y = static_cast<int>(y0 * t.Height()); y < static_cast<int>(y1 * t.Height()); ++y)
-        for (int x = static_cast<int>(x0 * t.Width()); x < static_cast<int>(x1 * t.Width()); ++x)
-            n += match(t.GetPixel(x, y));
-    return n;
-}
-
-bool Near(Color32 c, int r, int g, int b, int tolerance = 30) {
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
-}
+bool Near(Color32 c, int r, int g, int b, int tolerance = 30) { return test::Near(c, r, g, b, tolerance); }
 
 TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
-    auto xvfb = test::FindProgram("Xvfb");
-    if (!xvfb)
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    test::TempFolder work;
-    test::Child server;
-    auto display = test::StartXvfb(server, *xvfb, work / "xvfb.log", kScreenWidth, kScreenHeight);
-    if (!display)
-        GTEST_SKIP() << "Xvfb did not start";
+    test::XScreen xvfb;
+    if (std::string why = xvfb.Start(kScreenWidth, kScreenHeight); !why.empty())
+        GTEST_SKIP() << why;
 
-    auto shot = [](float t, const std::string& file) {
-        return std::vector<Cue>{{t, "FadeScreen", "FaderScript.MakeScreenshot", file},
-                                {t + 0.5f, "FadeScreen", "FaderScript.QuitGame", nullptr}};
-    };
     std::vector<std::unique_ptr<ShotRun>> runs;
     auto add = [&](std::string name, std::vector<int> zeit, std::vector<std::string> keywords, std::vector<Cue> cues,
                    float at, bool drawings) {
@@ -195,7 +99,7 @@ TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
         run->zeit = std::move(zeit);
         run->keywords = std::move(keywords);
         run->cues = std::move(cues);
-        for (auto& c : shot(at, run->name + ".png"))
+        for (auto& c : test::ShotCues(at, run->name))
             run->cues.push_back(c);
         run->drawings = drawings;
         runs.push_back(std::move(run));
@@ -207,32 +111,20 @@ TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
         {{3, "Starten", "Button.Click", nullptr}, {11.8f, "PlayLovely", "Button.Click", nullptr}}, 18.2f, true);
 
     for (auto& run : runs) {
-        fs::path data = run->folder / "data";
+        fs::path data = run->Data();
         fs::create_directories(data / "1");
         if (run->drawings) {
             DrawFir(data / "1" / "tanne.png");
             DrawSquirrel(data / "1" / "eichhorn.png");
         }
-        WriteScreen(*run, run->folder / "content");
-        ASSERT_TRUE(run->app.Start({KAPITEL_EXE, "--content", (run->folder / "content").string(), "--screen", "GrowTree",
-                                    "--lang", "de", "--data-dir", data.string(), "--seconds", "60"},
-                                   run->folder / "kapitel.log", -1, -1,
-                                   // Not leak-checked in the sanitizer build (docs/testing.md).
-                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-                                    "ASAN_OPTIONS=detect_leaks=0"}));
+        WriteScreen(*run, run->Content());
+        ASSERT_TRUE(run->Start(xvfb.Display(), "GrowTree"));
     }
 
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
-        auto code = run->app.Wait(90s);
-        ASSERT_TRUE(code.has_value()) << "did not end; see " << (run->folder / "kapitel.log");
-        EXPECT_EQ(*code, 0);
-        fs::path picture = run->folder / "data" / (run->name + ".png");
-        ASSERT_TRUE(fs::exists(picture)) << "no screenshot; see " << (run->folder / "data" / "log.txt");
-        fs::copy_file(picture, fs::path(KAPITEL_GUI_OUT) / ("tree-" + run->name + "-xvfb.png"),
-                      fs::copy_options::overwrite_existing);
-        auto image = DecodePngTexture(Slurp(picture), picture.string());
-        ASSERT_NE(image, nullptr);
+        std::shared_ptr<Texture> image;
+        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("tree", image));
         const Texture& t = *image;
         ASSERT_EQ(t.Width(), kScreenWidth);
         // The sky behind the card at the top, the meadow at the bottom, on every shot.
@@ -257,8 +149,6 @@ TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
                       300);
         }
     }
-    server.Signal(SIGTERM);
-    server.Wait(5s);
 }
 
 } // namespace
