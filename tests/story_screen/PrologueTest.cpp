@@ -28,44 +28,22 @@ protected:
             if (Ready("Button1") && Ready("Button2")) {
                 if (r.answers.empty())
                     throw ReaderStuck("more decisions than planned");
-                StepFor(0.4);
-                std::string why;
-                if (!driver->Tap("Button" + std::to_string(r.answers.front()), &why))
-                    throw ReaderStuck(why);
+                const int answer = r.answers.front();
                 r.answers.pop_front();
+                TapAnswer(answer);
                 ++r.decisions;
-                StepUntil([&] { return !Active("Button1"); }, 2);
                 continue;
             }
             if (Active("Eingabe")) {
-                if (r.words.empty())
-                    throw ReaderStuck("more typing fields than planned");
-                TypeWord(r.words.front());
-                r.words.pop_front();
-                StepUntil([&] { return !Active("Eingabe"); }, 2);
+                TypeNext(r.words, 2);
                 continue;
             }
             if (Ready("Start") && !Active("OK")) {
-                TapWhenReady("Start");
-                StepFor(0.6);
-                TapWhenReady("Start");
-                TapWhenReady("OK", 3);
+                SpinRoulette();
                 ++r.rouletteSpins;
-                StepUntil([&] { return !Active("Zufall"); }, 2);
                 continue;
             }
-            bool tapped = false;
-            for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen", "Juhu"})
-                if (Ready(name)) {
-                    StepFor(0.3);
-                    std::string why;
-                    if (!driver->Tap(name, &why))
-                        throw ReaderStuck(why);
-                    StepFor(0.5);
-                    tapped = true;
-                    break;
-                }
-            if (!tapped)
+            if (!TapToGoOn(0.5))
                 driver->Step();
         }
         FAIL() << "the chapter end was not reached; the column shows: " << (Column().empty() ? "" : Column().back());

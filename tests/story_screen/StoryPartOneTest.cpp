@@ -5,13 +5,9 @@
 #include "story_screen/StoryScreenRun.h"
 #include "support/Sanitized.h"
 
-#include "elements/BottomButton.h"
-#include "elements/entscheidung.h"
 #include "engine/gfx/PngCodec.h"
-#include "story/CSVReader.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -60,44 +56,8 @@ Leaning TreeNeither() {
             true};
 }
 
-struct Visit {
-    std::string script;
-    int line;
-    std::string typ;
-};
-
-class StoryPartOneTest : public StoryScreenRun {
+class StoryPartOneTest : public StoryLinesRun {
 protected:
-    void SetUp() override {
-        StoryScreenRun::SetUp();
-        sink = AddLogSink([this](LogLevel, std::string_view text) { Record(text); });
-    }
-    void TearDown() override {
-        RemoveLogSink(sink);
-        StoryScreenRun::TearDown();
-    }
-
-    // Every line the interpreter takes up, with the script it belongs to.
-    void Record(std::string_view text) {
-        static const std::regex line("^nächste Zeile \\+ ([0-9]+) ([A-Za-z_]*)");
-        std::match_results<std::string_view::const_iterator> m;
-        if (!app || !std::regex_search(text.begin(), text.end(), m, line))
-            return;
-        Object* content = E().Find("Content");
-        auto* script = content ? content->GetComponent<Content_Script>() : nullptr;
-        if (script)
-            visits.push_back({script->meinCSV, std::stoi(m[1].str()), m[2].str()});
-    }
-
-    // The keywords the decision on offer stores for answer 1 and 2.
-    std::pair<std::string, std::string> Offered() {
-        auto* button = Active("Button1")->GetComponent<BottomButton>();
-        entscheidung* decision = button && button->myTarget ? button->myTarget->GetComponent<entscheidung>() : nullptr;
-        if (!decision || decision->myParameters.size() < 2)
-            return {};
-        return {decision->myParameters[0], decision->myParameters[1]};
-    }
-
     // Reads on as this reader would until the script `until` is running, with every word
     // button, arrow, pen, card, answer, roulette, drawing board and chapter end on the way.
     void Read(const Leaning& reader, const std::string& until, std::deque<std::string> words, double seconds = 2400) {
@@ -106,28 +66,17 @@ protected:
                 return;
             if (Ready("Button1") && Ready("Button2")) {
                 auto [first, second] = Offered();
-                int pick = reader.prefer.count(first) ? 1 : reader.prefer.count(second) ? 2 : reader.otherwise;
-                StepFor(0.4);
-                std::string why;
-                ASSERT_TRUE(driver->Tap("Button" + std::to_string(pick), &why)) << why;
+                TapAnswer(reader.prefer.count(first) ? 1 : reader.prefer.count(second) ? 2 : reader.otherwise);
                 ++decisions;
-                StepUntil([&] { return !Active("Button1"); }, 2);
                 continue;
             }
             if (Active("Eingabe")) {
-                ASSERT_FALSE(words.empty()) << "more typing fields than planned";
-                TypeWord(words.front());
-                words.pop_front();
-                StepUntil([&] { return !Active("Eingabe"); }, 2);
+                TypeNext(words, 2);
                 continue;
             }
             if (Ready("Start") && !Active("OK")) {
-                TapWhenReady("Start");
-                StepFor(0.6);
-                TapWhenReady("Start");
-                TapWhenReady("OK", 3);
+                SpinRoulette();
                 ++roulettes;
-                StepUntil([&] { return !Active("Zufall"); }, 2);
                 continue;
             }
             if (Active("zeichenbrett") && Ready("Speichern")) {
@@ -151,17 +100,7 @@ protected:
                 StepUntil([&] { return !Active("KapitelEnde"); }, 5);
                 continue;
             }
-            bool tapped = false;
-            for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen", "Juhu"})
-                if (Ready(name)) {
-                    StepFor(0.3);
-                    std::string why;
-                    ASSERT_TRUE(driver->Tap(name, &why)) << name << ": " << why;
-                    StepFor(0.5);
-                    tapped = true;
-                    break;
-                }
-            if (!tapped)
+            if (!TapToGoOn(0.5))
                 driver->Step();
         }
         Object* panel = Active("KapitelEnde");
@@ -172,23 +111,11 @@ protected:
                << (Column().empty() ? "" : Column().back());
     }
 
-    // One stroke across the middle of the board in a colour of its own, then the save button;
-    // the story goes on while the board fades.
+    // One stroke in a colour of its own for each drawing.
     void Draw() {
         static const char* colours[] = {"BrushColorRed", "BrushColorYellow", "BrushColorBlue", "BrushColorOrange"};
-        StepFor(0.6);
-        TapWhenReady(colours[drawings % 4]);
-        driver->Press({-170, 140});
-        driver->Step();
-        for (int k = 1; k <= 17; ++k) {
-            driver->Move({-170.0f + 20.0f * static_cast<float>(k), 140.0f});
-            driver->Step();
-        }
-        driver->Release();
-        driver->Step();
-        TapWhenReady("Speichern");
+        DrawStroke(colours[drawings % 4]);
         ++drawings;
-        StepUntil([&] { return !Ready("Speichern"); }, 5);
     }
 
     bool Held(const std::string& keyword) { return Game().HasItem(keyword); }
@@ -215,16 +142,6 @@ protected:
         log_ = log.Text();
     }
 
-    std::set<int> LinesOf(const std::string& script) const {
-        std::set<int> out;
-        for (const Visit& v : visits)
-            if (v.script == script)
-                out.insert(v.line);
-        return out;
-    }
-
-    std::vector<Visit> visits;
-    int sink = 0;
     int decisions = 0;
     int roulettes = 0;
     int advertsWatched = 0;
@@ -327,16 +244,8 @@ TEST_F(StoryPartOneTest, EveryLineOfTheChaptersIsReachedBySomePath) {
         if (HasFatalFailure())
             return;
     }
-    for (const char* script : {"Kapitel01", "Kapitel02", "Kapitel03"}) {
-        const auto rows = CSVReader::ReadFile(std::filesystem::path(KAPITEL_CONTENT_DIR) / "csv" / (std::string(script) + ".csv"));
-        ASSERT_TRUE(rows) << script;
-        const std::set<int> reached = LinesOf(script);
-        std::string missed;
-        for (int line = 1; line < static_cast<int>(rows->size()); ++line)
-            if (!reached.count(line))
-                missed += " " + std::to_string(line);
-        EXPECT_TRUE(missed.empty()) << script << ": no path reaches line" << missed;
-    }
+    for (const char* script : {"Kapitel01", "Kapitel02", "Kapitel03"})
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryLineReached(script, "path"));
 }
 
 // Line 195 of "Kapitel01" is where a resumed chapter starts again from its first line: the name
@@ -352,9 +261,7 @@ TEST_F(StoryPartOneTest, AReaderWhoStopsAtTheNameTagStartsTheChapterAgain) {
     for (int frame = 0; frame < 3000 * 60 && !Shows(nameTag); frame += 1) {
         if (Ready("Button1") && Ready("Button2")) {
             auto [first, second] = Offered();
-            StepFor(0.4);
-            ASSERT_TRUE(driver->Tap(reader.prefer.count(second) ? "Button2" : "Button1"));
-            StepUntil([&] { return !Active("Button1"); }, 2);
+            TapAnswer(reader.prefer.count(second) ? 2 : 1);
         } else if (Ready("weiterbutton") || Ready("Wartepfeil") || Ready("Stift") || Ready("Weiterlesen")) {
             StepFor(0.3);
             for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen"})

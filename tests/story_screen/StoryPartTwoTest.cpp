@@ -7,15 +7,11 @@
 #include "story_screen/StoryScreenRun.h"
 #include "support/Sanitized.h"
 
-#include "elements/BottomButton.h"
-#include "elements/entscheidung.h"
 #include "engine/gfx/PngCodec.h"
-#include "story/CSVReader.h"
 #include "story/StoryDesign.h"
 #include "story/StoryLaunch.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -71,33 +67,8 @@ Slot MakeSlot(const std::string& game, const std::string& motive, const std::str
     return s;
 }
 
-struct Visit {
-    std::string script;
-    int line;
-    std::string typ;
-};
-
-class StoryPartTwoTest : public StoryScreenRun {
+class StoryPartTwoTest : public StoryLinesRun {
 protected:
-    void SetUp() override {
-        StoryScreenRun::SetUp();
-        sink = AddLogSink([this](LogLevel, std::string_view text) { Record(text); });
-    }
-    void TearDown() override {
-        RemoveLogSink(sink);
-        StoryScreenRun::TearDown();
-    }
-
-    void Record(std::string_view text) {
-        static const std::regex line("^nächste Zeile \\+ ([0-9]+) ([A-Za-z_]*)");
-        std::match_results<std::string_view::const_iterator> m;
-        if (!app || !std::regex_search(text.begin(), text.end(), m, line))
-            return;
-        Object* content = E().Find("Content");
-        auto* script = content ? content->GetComponent<Content_Script>() : nullptr;
-        if (script)
-            visits.push_back({script->meinCSV, std::stoi(m[1].str()), m[2].str()});
-    }
 
     // Writes the slot into a fresh data folder, as the end of chapter 3 leaves it.
     void PrepareSlot(const Slot& s) {
@@ -136,36 +107,11 @@ protected:
         }
     }
 
-    std::pair<std::string, std::string> Offered() {
-        auto* button = Active("Button1")->GetComponent<BottomButton>();
-        entscheidung* decision = button && button->myTarget ? button->myTarget->GetComponent<entscheidung>() : nullptr;
-        if (!decision || decision->myParameters.size() < 2)
-            return {};
-        return {decision->myParameters[0], decision->myParameters[1]};
-    }
-
     std::string Scene() { return E().ActiveSceneName(); }
     std::string ScriptName() {
         Object* content = Scene() == "Interpreter" ? E().Find("Content") : nullptr;
         auto* script = content ? content->GetComponent<Content_Script>() : nullptr;
         return script ? script->meinCSV : std::string();
-    }
-
-    // One stroke across the board, then the save button.
-    void Draw() {
-        StepFor(0.6);
-        TapWhenReady("BrushColorYellow");
-        driver->Press({-170, 140});
-        driver->Step();
-        for (int k = 1; k <= 17; ++k) {
-            driver->Move({-170.0f + 20.0f * static_cast<float>(k), 140.0f});
-            driver->Step();
-        }
-        driver->Release();
-        driver->Step();
-        TapWhenReady("Speichern");
-        ++drawings;
-        StepUntil([&] { return !Ready("Speichern"); }, 5);
     }
 
     // A take of two seconds, listened to, then saved.
@@ -222,30 +168,21 @@ protected:
                 // The last decision: submit (the answer that is not "beenden") or give up.
                 if (first == "beenden" || second == "beenden")
                     pick = (second == "beenden") == reader.submit ? 1 : 2;
-                StepFor(0.4);
-                std::string why;
-                ASSERT_TRUE(driver->Tap("Button" + std::to_string(pick), &why)) << why;
+                TapAnswer(pick);
                 taken.push_back(pick == 1 ? first : second);
-                StepUntil([&] { return !Active("Button1"); }, 2);
                 continue;
             }
             if (Active("Eingabe") && Ready("Senden")) {
-                ASSERT_FALSE(words.empty()) << reader.name << ": more typing fields than planned";
-                TypeWord(words.front());
-                words.pop_front();
-                StepUntil([&] { return !Active("Eingabe"); }, 3);
+                TypeNext(words, 3);
                 continue;
             }
             if (Active("zeichenbrett") && Ready("Speichern")) {
-                Draw();
+                DrawStroke("BrushColorYellow");
+                ++drawings;
                 continue;
             }
             if (Ready("Start") && !Active("OK")) {
-                TapWhenReady("Start");
-                StepFor(0.6);
-                TapWhenReady("Start");
-                TapWhenReady("OK", 3);
-                StepUntil([&] { return !Active("Zufall"); }, 2);
+                SpinRoulette();
                 continue;
             }
             if (reader.microphone && Active("Aufnahme") && Ready("Aufnehmen")) {
@@ -280,17 +217,7 @@ protected:
                 StepUntil([&] { return !Active("ZukunftTitel"); }, 5);
                 continue;
             }
-            bool tapped = false;
-            for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen", "Juhu"})
-                if (Ready(name)) {
-                    StepFor(0.3);
-                    std::string why;
-                    ASSERT_TRUE(driver->Tap(name, &why)) << name << ": " << why;
-                    StepFor(0.4);
-                    tapped = true;
-                    break;
-                }
-            if (!tapped)
+            if (!TapToGoOn(0.4))
                 driver->Step();
         }
         FAIL() << reader.name << ": the result script's reviews were not reached; the story stands at " << ScriptName()
@@ -334,23 +261,14 @@ protected:
         saved = false;
     }
 
-    std::set<int> LinesOf(const std::string& script) const {
-        std::set<int> out;
-        for (const Visit& v : visits)
-            if (v.script == script)
-                out.insert(v.line);
-        return out;
-    }
     bool Took(const std::string& keyword) const {
         return std::find(taken.begin(), taken.end(), keyword) != taken.end();
     }
 
-    std::vector<Visit> visits;
     std::vector<std::string> taken, games, chapterEnds;
     int drawings = 0, recordings = 0;
     bool saved = false;
     bool finished = false;
-    int sink = 0;
 };
 
 // --- The readers --------------------------------------------------------------------------------
@@ -544,16 +462,8 @@ TEST_F(StoryPartTwoTest, TwelveReadersReachEveryEndingAndEveryLine) {
     std::vector<std::string> scripts = {"Kapitel04", "Kapitel05"};
     for (int ending : {639, 642, 645, 648, 651, 662, 665, 668, 671, 677, 680})
         scripts.push_back("Ergebnis" + std::to_string(ending));
-    for (const std::string& script : scripts) {
-        const auto rows = CSVReader::ReadFile(fs::path(KAPITEL_CONTENT_DIR) / "csv" / (script + ".csv"));
-        ASSERT_TRUE(rows) << script;
-        const std::set<int> reached = LinesOf(script);
-        std::string missed;
-        for (int line = 1; line < static_cast<int>(rows->size()); ++line)
-            if (!reached.count(line))
-                missed += " " + std::to_string(line);
-        EXPECT_TRUE(missed.empty()) << script << ": no reader reaches line" << missed;
-    }
+    for (const std::string& script : scripts)
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryLineReached(script, "reader"));
 }
 
 // A reader who played the prototype and then does not submit, in time, ends with "Next Year":

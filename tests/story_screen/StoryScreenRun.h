@@ -6,6 +6,8 @@
 // decision offered) ends the test with the reason.
 
 #include "app/HeadlessDriver.h"
+#include "elements/BottomButton.h"
+#include "elements/entscheidung.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
@@ -14,18 +16,24 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
+#include "story/CSVReader.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
 #include "support/StoryStage.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kap::test {
@@ -160,6 +168,76 @@ protected:
         TapWhenReady("Senden");
     }
 
+    // ---- the steps of a reader who reads on through a whole chapter
+
+    // The keywords the decision on offer stores for answer 1 and 2.
+    std::pair<std::string, std::string> Offered() {
+        auto* button = Active("Button1")->GetComponent<BottomButton>();
+        entscheidung* decision = button && button->myTarget ? button->myTarget->GetComponent<entscheidung>() : nullptr;
+        if (!decision || decision->myParameters.size() < 2)
+            return {};
+        return {decision->myParameters[0], decision->myParameters[1]};
+    }
+
+    // Answer n of the decision on offer (both answers are ready), once it has faded in.
+    void TapAnswer(int n) {
+        StepFor(0.4);
+        std::string why;
+        if (!driver->Tap("Button" + std::to_string(n), &why))
+            throw ReaderStuck("answer " + std::to_string(n) + " cannot be tapped: " + why);
+        StepUntil([&] { return !Active("Button1"); }, 2);
+    }
+
+    // The next of the planned words into the typing field on offer.
+    void TypeNext(std::deque<std::string>& words, double settle) {
+        if (words.empty())
+            throw ReaderStuck("more typing fields than planned");
+        TypeWord(words.front());
+        words.pop_front();
+        StepUntil([&] { return !Active("Eingabe"); }, settle);
+    }
+
+    // The roulette on offer: spun, stopped and taken.
+    void SpinRoulette() {
+        TapWhenReady("Start");
+        StepFor(0.6);
+        TapWhenReady("Start");
+        TapWhenReady("OK", 3);
+        StepUntil([&] { return !Active("Zufall"); }, 2);
+    }
+
+    // One stroke across the middle of the board in `colour`, then the save button; the story
+    // goes on while the board fades.
+    void DrawStroke(const std::string& colour) {
+        StepFor(0.6);
+        TapWhenReady(colour);
+        driver->Press({-170, 140});
+        driver->Step();
+        for (int k = 1; k <= 17; ++k) {
+            driver->Move({-170.0f + 20.0f * static_cast<float>(k), 140.0f});
+            driver->Step();
+        }
+        driver->Release();
+        driver->Step();
+        TapWhenReady("Speichern");
+        StepUntil([&] { return !Ready("Speichern"); }, 5);
+    }
+
+    // Taps the first of the buttons that take the story on (word button, arrow, pen, card) that
+    // is ready, and lets the story go on for `settle` seconds; false where none is.
+    bool TapToGoOn(double settle) {
+        for (const char* name : {"weiterbutton", "Wartepfeil", "Stift", "Weiterlesen", "Juhu"})
+            if (Ready(name)) {
+                StepFor(0.3);
+                std::string why;
+                if (!driver->Tap(name, &why))
+                    throw ReaderStuck(std::string(name) + ": " + why);
+                StepFor(settle);
+                return true;
+            }
+        return false;
+    }
+
     std::string Transcript() {
         std::ifstream in(Folder() / "transcript.txt");
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -167,6 +245,59 @@ protected:
 
     std::unique_ptr<App> app;
     std::unique_ptr<HeadlessDriver> driver;
+};
+
+// The story screen with every line the interpreter takes up recorded, with its script.
+class StoryLinesRun : public StoryScreenRun {
+protected:
+    struct Visit {
+        std::string script;
+        int line;
+        std::string typ;
+    };
+
+    void SetUp() override {
+        StoryScreenRun::SetUp();
+        sink = AddLogSink([this](LogLevel, std::string_view text) { RecordLine(text); });
+    }
+    void TearDown() override {
+        RemoveLogSink(sink);
+        StoryScreenRun::TearDown();
+    }
+
+    void RecordLine(std::string_view text) {
+        static const std::regex line("^nächste Zeile \\+ ([0-9]+) ([A-Za-z_]*)");
+        std::match_results<std::string_view::const_iterator> m;
+        if (!app || !std::regex_search(text.begin(), text.end(), m, line))
+            return;
+        Object* content = E().Find("Content");
+        auto* script = content ? content->GetComponent<Content_Script>() : nullptr;
+        if (script)
+            visits.push_back({script->meinCSV, std::stoi(m[1].str()), m[2].str()});
+    }
+
+    std::set<int> LinesOf(const std::string& script) const {
+        std::set<int> out;
+        for (const Visit& v : visits)
+            if (v.script == script)
+                out.insert(v.line);
+        return out;
+    }
+
+    // Every line of the script of content/ was taken up; a line that no `reader` reaches is named.
+    void ExpectEveryLineReached(const std::string& script, const std::string& reader) {
+        const auto rows = CSVReader::ReadFile(std::filesystem::path(KAPITEL_CONTENT_DIR) / "csv" / (script + ".csv"));
+        ASSERT_TRUE(rows) << script;
+        const std::set<int> reached = LinesOf(script);
+        std::string missed;
+        for (int line = 1; line < static_cast<int>(rows->size()); ++line)
+            if (!reached.count(line))
+                missed += " " + std::to_string(line);
+        EXPECT_TRUE(missed.empty()) << script << ": no " << reader << " reaches line" << missed;
+    }
+
+    std::vector<Visit> visits;
+    int sink = 0;
 };
 
 } // namespace kap::test
