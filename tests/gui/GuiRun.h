@@ -82,8 +82,8 @@ struct GuiRun {
     }
 
     // Waits for the run to end and reads its screenshot, kept as PREFIX-NAME-xvfb.png in the
-    // build folder.
-    void WaitForShot(const std::string& prefix, std::shared_ptr<Texture>& image) {
+    // build folder, which must be `width` pixels wide.
+    void WaitForShot(const std::string& prefix, int width, std::shared_ptr<Texture>& image) {
         using namespace std::chrono_literals;
         auto code = app.Wait(90s);
         ASSERT_TRUE(code.has_value()) << "did not end; see " << (folder / "kapitel.log");
@@ -95,6 +95,7 @@ struct GuiRun {
         std::ifstream in(picture, std::ios::binary);
         image = DecodePngTexture(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), picture.string());
         ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->Width(), width);
     }
 };
 
@@ -159,7 +160,7 @@ inline Json ReadScreen(const std::string& screen) {
     std::ifstream in(std::filesystem::path(KAPITEL_CONTENT_DIR) / "scenes" / (screen + ".json"));
     return Json::parse(in);
 }
-inline void WriteScreen(const Json& json, const std::string& screen, const std::filesystem::path& contentDir) {
+inline void SaveScreen(const Json& json, const std::string& screen, const std::filesystem::path& contentDir) {
     std::filesystem::create_directories(contentDir / "scenes");
     std::ofstream(contentDir / "scenes" / (screen + ".json")) << json.dump(1);
 }
@@ -216,10 +217,6 @@ inline int Count(const Texture& t, float x0, float y0, float x1, float y1, const
         for (int x = static_cast<int>(x0 * t.Width()); x < static_cast<int>(x1 * t.Width()); ++x)
             n += match(t.GetPixel(x, y));
     return n;
-}
-
-inline bool Near(Color32 c, int r, int g, int b, int tolerance) {
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
 }
 
 } // namespace kap::test

@@ -11,30 +11,12 @@
 #include "engine/store/SettingsStore.h"
 #include "gui/GuiRun.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 #include <tuple>
-#include <vector>
 
-namespace kap {
+namespace kap::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using test::Board;
-using test::ComponentOf;
-using test::Count;
-using test::Cue;
-using test::Json;
-using test::Named;
 
 constexpr int kScreenWidth = 450, kScreenHeight = 800;
 
@@ -44,7 +26,7 @@ constexpr const char* kHeader =
     "Entscheidung1_EN;Entscheidung2;Entscheidung2_EN;Sound1;Sound2;Einschub;Einschub_EN;Weiter;Ton;Verzoegerung;"
     "Prefabname\n";
 
-struct ShotRun : test::GuiRun {
+struct ShotRun : GuiRun {
     std::vector<std::string> args;  // more options of the program
     std::string screen;
     std::string script;  // one story line, for the story screen
@@ -55,11 +37,11 @@ struct ShotRun : test::GuiRun {
 };
 
 void WriteContent(const ShotRun& run, const fs::path& contentDir) {
-    Json screen = test::ReadScreen(run.screen);
+    Json screen = ReadScreen(run.screen);
     Json& roots = screen["objects"];
     ComponentOf(Named(roots, "GameSystem"), "GameSystem")["myFakeHashes"] = run.keywords;
-    test::AddStageDirections(roots, run.cues);
-    test::WriteScreen(screen, run.screen, contentDir);
+    AddStageDirections(roots, run.cues);
+    SaveScreen(screen, run.screen, contentDir);
     if (!run.script.empty()) {
         fs::create_directories(contentDir / "csv");
         std::ofstream(contentDir / "csv" / "Bild.csv") << kHeader << run.script << "\n";
@@ -94,7 +76,9 @@ void DrawProjectile(const fs::path& file) {
     ASSERT_TRUE(b.Save(file));
 }
 
-bool Near(Color32 c, int r, int g, int b, int tolerance = 24) { return test::Near(c, r, g, b, tolerance); }
+bool Near(Color32 c, int r, int g, int b, int tolerance = 24) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
 
 bool Reddish(Color32 c) { return c.r > 170 && c.g < 90 && c.b < 90; }
 bool Greenish(Color32 c) { return c.g > c.r + 50 && c.g > c.b + 40; }
@@ -121,7 +105,7 @@ void StartRun(ShotRun& run, const std::string& display) {
 }
 
 TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
-    test::XScreen xvfb;
+    XScreen xvfb;
     if (std::string why = xvfb.Start(kScreenWidth, kScreenHeight); !why.empty())
         GTEST_SKIP() << why;
 
@@ -142,7 +126,7 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
         run->keywords = std::move(keywords);
         run->words = std::move(words);
         run->cues = std::move(cues);
-        for (auto& c : test::ShotCues(at, run->name, faderRoot))
+        for (auto& c : ShotCues(at, run->name, faderRoot))
             run->cues.push_back(c);
         run->files = std::move(files);
         runs.push_back(std::move(run));
@@ -175,9 +159,8 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
         std::shared_ptr<Texture> image;
-        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("library", image));
+        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("library", kScreenWidth, image));
         const Texture& t = *image;
-        ASSERT_EQ(t.Width(), kScreenWidth);
         auto navy = [](Color32 c) { return Near(c, 0x1d, 0x27, 0x40, 12); };
         if (run->name == "shelf") {
             // The shelf card in the lower half; the kept tree in place 1, the saucer in place 2.
@@ -217,7 +200,7 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
 // grass below.
 TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
     constexpr int kTallHeight = 900;
-    test::XScreen xvfb;
+    XScreen xvfb;
     if (std::string why = xvfb.Start(kScreenWidth, kTallHeight); !why.empty())
         GTEST_SKIP() << why;
 
@@ -236,7 +219,7 @@ TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
         run->screen = screen;
         run->script = script;
         run->args = {"--aspect", "0.5"};
-        run->cues = test::ShotCues(5, run->name);
+        run->cues = ShotCues(5, run->name);
         runs.push_back(std::move(run));
     }
     for (auto& run : runs)
@@ -246,9 +229,8 @@ TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
         std::shared_ptr<Texture> image;
-        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("library", image));
+        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("library", kScreenWidth, image));
         const Texture& t = *image;
-        ASSERT_EQ(t.Width(), kScreenWidth);
         ASSERT_EQ(t.Height(), kTallHeight);
         // No letterbox: the top and bottom rows are the screen's own.
         EXPECT_LT(Count(t, 0, 0, 1, 0.03f, black), kScreenWidth) << "black bar at the top";
@@ -287,4 +269,4 @@ TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
 }
 
 } // namespace
-} // namespace kap
+} // namespace kap::test

@@ -11,30 +11,14 @@
 #include "engine/store/SettingsStore.h"
 #include "gui/GuiRun.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-namespace kap {
+namespace kap::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using test::Board;
-using test::ComponentOf;
-using test::Count;
-using test::Cue;
-using test::Json;
-using test::Named;
 
 constexpr int kScreenWidth = 450, kScreenHeight = 800;
 
-struct ShotRun : test::GuiRun {
+struct ShotRun : GuiRun {
     std::vector<std::string> keywords;
     std::vector<Cue> cues;  // below the user interface "UI"
     float shotAt = 0;
@@ -45,17 +29,17 @@ struct ShotRun : test::GuiRun {
 // The authored screen with the keywords and the stage direction: one beside the buttons, one
 // beside the fader, both as long as the longer of them.
 void WriteScreen(const ShotRun& run, const fs::path& contentDir) {
-    Json screen = test::ReadScreen("UmgekehrtSpaceShooter");
+    Json screen = ReadScreen("UmgekehrtSpaceShooter");
     Json& roots = screen["objects"];
     ComponentOf(Named(roots, "GameSystem"), "GameSystem")["myFakeHashes"] = run.keywords;
     float length = run.shotAt + 0.6f;
     for (const Cue& cue : run.cues)
         length = std::max(length, cue.time);
     std::vector<Cue> cues = run.cues;
-    for (const Cue& cue : test::ShotCues(run.shotAt, run.name, "FaderCanvas"))
+    for (const Cue& cue : ShotCues(run.shotAt, run.name, "FaderCanvas"))
         cues.push_back(cue);
-    test::AddStageDirections(roots, cues, length);
-    test::WriteScreen(screen, "UmgekehrtSpaceShooter", contentDir);
+    AddStageDirections(roots, cues, length);
+    SaveScreen(screen, "UmgekehrtSpaceShooter", contentDir);
 }
 
 // A lilac saucer with a yellow dome and three white lights, as a reader might draw it.
@@ -77,7 +61,7 @@ void DrawProjectile(const fs::path& file) {
 }
 
 TEST(ShooterGuiTest, MatchesInTheThemesAndTheGameOverPanelInTheWindow) {
-    test::XScreen xvfb;
+    XScreen xvfb;
     if (std::string why = xvfb.Start(kScreenWidth, kScreenHeight); !why.empty())
         GTEST_SKIP() << why;
 
@@ -124,9 +108,8 @@ TEST(ShooterGuiTest, MatchesInTheThemesAndTheGameOverPanelInTheWindow) {
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
         std::shared_ptr<Texture> image;
-        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("shooter", image));
+        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("shooter", kScreenWidth, image));
         const Texture& t = *image;
-        ASSERT_EQ(t.Width(), kScreenWidth);
         // The night sky everywhere at the edges.
         EXPECT_GT(Count(t, 0, 0.3f, 0.08f, 0.9f, [](Color32 c) { return c.b > c.r && c.b > c.g && c.r < 90; }), 5000);
         auto moonArea = [&](const std::function<bool(Color32)>& m) { return Count(t, 0.3f, 0.1f, 0.7f, 0.3f, m); };
@@ -149,4 +132,4 @@ TEST(ShooterGuiTest, MatchesInTheThemesAndTheGameOverPanelInTheWindow) {
 }
 
 } // namespace
-} // namespace kap
+} // namespace kap::test

@@ -9,31 +9,14 @@
 // what must be in them. Skipped where Xvfb is missing.
 #include "gui/GuiRun.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cmath>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-namespace kap {
+namespace kap::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using test::Board;
-using test::ComponentOf;
-using test::Count;
-using test::Cue;
-using test::Json;
-using test::Named;
 
 constexpr int kScreenWidth = 450, kScreenHeight = 800;
 
-struct ShotRun : test::GuiRun {
+struct ShotRun : GuiRun {
     std::vector<int> zeit;  // Zeit0 to Zeit3
     std::vector<std::string> keywords;
     std::vector<Cue> cues;  // below "Canvas"
@@ -42,14 +25,14 @@ struct ShotRun : test::GuiRun {
 
 // The authored screen with short phases, keywords and the stage direction.
 void WriteScreen(const ShotRun& run, const fs::path& contentDir) {
-    Json screen = test::ReadScreen("GrowTree");
+    Json screen = ReadScreen("GrowTree");
     Json& roots = screen["objects"];
     ComponentOf(Named(roots, "GameSystem"), "GameSystem")["myFakeHashes"] = run.keywords;
     Json& timer = ComponentOf(Named(Named(roots, "Canvas")["children"], "Countdown"), "MammutTimer");
     for (int k = 0; k < 4; ++k)
         timer["Zeit" + std::to_string(k)] = run.zeit[static_cast<std::size_t>(k)];
-    test::AddStageDirections(roots, run.cues);
-    test::WriteScreen(screen, "GrowTree", contentDir);
+    AddStageDirections(roots, run.cues);
+    SaveScreen(screen, "GrowTree", contentDir);
 }
 
 constexpr Color32 kGreen{8, 113, 13, 160}, kYellow{255, 237, 0, 160}, kRed{255, 0, 0, 160}, kBlue{0, 0, 255, 160},
@@ -84,10 +67,12 @@ void DrawSquirrel(const fs::path& file) {
     ASSERT_TRUE(b.Save(file));
 }
 
-bool Near(Color32 c, int r, int g, int b, int tolerance = 30) { return test::Near(c, r, g, b, tolerance); }
+bool Near(Color32 c, int r, int g, int b, int tolerance = 30) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
 
 TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
-    test::XScreen xvfb;
+    XScreen xvfb;
     if (std::string why = xvfb.Start(kScreenWidth, kScreenHeight); !why.empty())
         GTEST_SKIP() << why;
 
@@ -99,7 +84,7 @@ TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
         run->zeit = std::move(zeit);
         run->keywords = std::move(keywords);
         run->cues = std::move(cues);
-        for (auto& c : test::ShotCues(at, run->name))
+        for (auto& c : ShotCues(at, run->name))
             run->cues.push_back(c);
         run->drawings = drawings;
         runs.push_back(std::move(run));
@@ -124,9 +109,8 @@ TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
         std::shared_ptr<Texture> image;
-        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("tree", image));
+        ASSERT_NO_FATAL_FAILURE(run->WaitForShot("tree", kScreenWidth, image));
         const Texture& t = *image;
-        ASSERT_EQ(t.Width(), kScreenWidth);
         // The sky behind the card at the top, the meadow at the bottom, on every shot.
         EXPECT_GT(Count(t, 0.1f, 0.3f, 0.9f, 0.5f, [](Color32 c) { return c.b > 200 && c.b > c.r + 20; }), 20000);
         EXPECT_GT(Count(t, 0, 0.92f, 1, 1, [](Color32 c) { return c.g > c.r + 30 && c.g > c.b + 30; }), 8000);
@@ -152,4 +136,4 @@ TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
 }
 
 } // namespace
-} // namespace kap
+} // namespace kap::test
