@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 
 #define SDL_MAIN_HANDLED
+#include "SdlUpload.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -41,44 +43,18 @@ struct Board {
     kap::Texture& Picture() { return *board->bg; }
 };
 
-// What the renderer does with a texture's changed part: SDL_UpdateTexture of that rectangle.
-class SdlUploader : public kap::TextureUploader {
-public:
-    explicit SdlUploader(SDL_Texture* texture) : texture_(texture) {}
-    void Upload(const kap::Texture& tex, kap::IntRect region) override {
-        SDL_Rect rect{region.x, region.y, region.w, region.h};
-        const uint8_t* first = tex.Data() + size_t(region.y) * tex.Pitch() + size_t(region.x) * 4;
-        SDL_UpdateTexture(texture_, &rect, first, int(tex.Pitch()));
-    }
+using kap::bench::SdlUploader;
 
-private:
-    SDL_Texture* texture_;
-};
-
-struct SdlTarget {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    SdlTarget() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 450, 800, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSize, kSize)
-                           : nullptr;
-    }
-    ~SdlTarget() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+// The picture's texture on the renderer.
+struct SdlTarget : kap::bench::SdlTarget {
+    SdlTarget() : kap::bench::SdlTarget(kSize, SDL_TEXTUREACCESS_STATIC) {}
 };
 
 // One frame: the pointer crossed the whole picture since the last one.
 void BM_PaintFrame_Stroke2000(benchmark::State& state) {
     SdlTarget target;
-    if (!target.texture) {
-        state.SkipWithError(SDL_GetError());
+    if (!target.Ready(state))
         return;
-    }
     Board b;
     SdlUploader uploader(target.texture);
     kap::UploadDirty(b.Picture(), uploader);
@@ -107,10 +83,8 @@ BENCHMARK(BM_PaintFrame_StampsOnly)->Unit(benchmark::kMicrosecond);
 // The upload of that stroke's rectangle (2,000 x 10 pixels) ...
 void BM_Upload_StrokeRectangle(benchmark::State& state) {
     SdlTarget target;
-    if (!target.texture) {
-        state.SkipWithError(SDL_GetError());
+    if (!target.Ready(state))
         return;
-    }
     Board b;
     SdlUploader uploader(target.texture);
     b.Picture().TakeDirty();  // a new picture is changed all over
@@ -125,10 +99,8 @@ BENCHMARK(BM_Upload_StrokeRectangle)->Unit(benchmark::kMicrosecond);
 // ... against the whole picture.
 void BM_Upload_WholePicture(benchmark::State& state) {
     SdlTarget target;
-    if (!target.texture) {
-        state.SkipWithError(SDL_GetError());
+    if (!target.Ready(state))
         return;
-    }
     Board b;
     SdlUploader uploader(target.texture);
     for (auto _ : state)

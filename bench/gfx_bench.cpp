@@ -8,6 +8,8 @@
 #include "engine/gfx/TextureUploader.h"
 
 #define SDL_MAIN_HANDLED
+#include "SdlUpload.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -298,34 +300,11 @@ BENCHMARK(BM_Fill_Colour)->Unit(benchmark::kMicrosecond);
 
 // ---- uploading to a real SDL software renderer
 
-class SdlUploader : public kap::TextureUploader {
-public:
-    explicit SdlUploader(SDL_Texture* texture) : texture_(texture) {}
-    void Upload(const kap::Texture& tex, kap::IntRect region) override {
-        SDL_Rect rect{region.x, region.y, region.w, region.h};
-        const uint8_t* first = tex.Data() + size_t(region.y) * tex.Pitch() + size_t(region.x) * 4;
-        SDL_UpdateTexture(texture_, &rect, first, int(tex.Pitch()));
-    }
+using kap::bench::SdlUploader;
 
-private:
-    SDL_Texture* texture_;
-};
-
-struct SdlTarget {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    SdlTarget() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 450, 800, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, kSize, kSize)
-                           : nullptr;
-    }
-    ~SdlTarget() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+// The picture's texture on the renderer.
+struct SdlTarget : kap::bench::SdlTarget {
+    SdlTarget() : kap::bench::SdlTarget(kSize, SDL_TEXTUREACCESS_STREAMING) {}
 };
 
 // One frame of painting: a 20 x 20 patch at a place that moves every frame.
@@ -338,10 +317,8 @@ void PaintPatch(kap::Texture& tex, int frame) {
 
 void BM_Upload_DirtyRect(benchmark::State& state) {
     SdlTarget target;
-    if (!target.texture) {
-        state.SkipWithError(SDL_GetError());
+    if (!target.Ready(state))
         return;
-    }
     kap::Texture tex(kSize, kSize);
     SdlUploader uploader(target.texture);
     kap::UploadDirty(tex, uploader); // the first upload sends everything
@@ -355,10 +332,8 @@ BENCHMARK(BM_Upload_DirtyRect)->Unit(benchmark::kMicrosecond);
 
 void BM_Upload_Full(benchmark::State& state) {
     SdlTarget target;
-    if (!target.texture) {
-        state.SkipWithError(SDL_GetError());
+    if (!target.Ready(state))
         return;
-    }
     kap::Texture tex(kSize, kSize);
     SdlUploader uploader(target.texture);
     int frame = 0;
