@@ -5,10 +5,10 @@
 // first, so that the fuzzer reaches the record parser beyond the gzip layer.
 
 #include "Zipper.h"
+#include "support/GzipMember.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,19 +22,7 @@ namespace fs = std::filesystem;
 constexpr uint64_t kLimit = 1 << 20;
 fs::path gSandbox;
 
-std::string Gzip(const std::string& raw) {
-    z_stream zs{};
-    deflateInit2(&zs, 1, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, raw.size()) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    zs.avail_in = static_cast<uInt>(raw.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+std::string Gzip(const std::string& raw) { return kap::test::Gzip(raw, 1); }
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "GzipReader.h"
 #include "GzipWriter.h"
+#include "support/GzipMember.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -45,24 +46,11 @@ std::string ReadAll(int fd) {
 
 // The content of the first gzip member; aborts unless it is the whole file.
 std::string Gunzip(const std::string& gz) {
-    z_stream zs{};
-    if (inflateInit2(&zs, 16 + 15) != Z_OK)
+    size_t consumed = 0;
+    std::optional<std::string> out = kap::test::Gunzip(gz, &consumed);
+    if (!out || consumed != gz.size())
         std::abort();
-    std::string out;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-    zs.avail_in = static_cast<uInt>(gz.size());
-    int rc;
-    do {
-        char buf[65536];
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - zs.avail_out);
-    } while (rc == Z_OK);
-    if (rc != Z_STREAM_END || zs.avail_in != 0)
-        std::abort();
-    inflateEnd(&zs);
-    return out;
+    return *out;
 }
 
 } // namespace

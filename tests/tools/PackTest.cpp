@@ -2,6 +2,7 @@
 // of the format, and unpacking hostile packages.
 
 #include "Zipper.h"
+#include "support/GzipMember.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -59,40 +60,13 @@ std::vector<std::string> Entries(const fs::path& root) {
     return entries;
 }
 
-std::string Gzip(const std::string& raw) {
-    z_stream zs{};
-    deflateInit2(&zs, 6, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, raw.size()) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    zs.avail_in = static_cast<uInt>(raw.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+std::string Gzip(const std::string& raw) { return kap::test::Gzip(raw, 6); }
 
 // Inflates one gzip member; `consumed` is the number of compressed bytes it took.
 std::string Gunzip(const std::string& gz, size_t* consumed = nullptr) {
-    z_stream zs{};
-    inflateInit2(&zs, 16 + 15);
-    std::string out;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-    zs.avail_in = static_cast<uInt>(gz.size());
-    int rc;
-    do {
-        char buf[65536];
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - zs.avail_out);
-    } while (rc == Z_OK);
-    EXPECT_EQ(rc, Z_STREAM_END);
-    if (consumed)
-        *consumed = zs.total_in;
-    inflateEnd(&zs);
-    return out;
+    std::optional<std::string> out = kap::test::Gunzip(gz, consumed);
+    EXPECT_TRUE(out) << "the gzip member does not end";
+    return out.value_or("");
 }
 
 std::string Le32(int32_t v) {
