@@ -77,6 +77,16 @@ def text(value, size, color, align=4, font="DejaVuSans", style=0, spacing=None, 
     return out
 
 
+def slide():
+    """A review card's way in from the right and out to the left, as the list turns over."""
+    return {"type": "Animation", "defaultState": "Werbung_Rein", "states": [
+        {"name": "Werbung_Rein", "length": 0.45, "tracks": [
+            {"path": "", "property": "position.x", "keys": [[0, 760], [0.45, 0]]}]},
+        {"name": "Werbung_Raus", "length": 0.45, "tracks": [
+            {"path": "", "property": "position.x", "keys": [[0, 0], [0.45, -760]]},
+            {"path": "", "property": "active", "keys": [[0, True], [0.45, False]]}]}]}
+
+
 def review(list_name, n, entry):
     magazine, score, de, en = entry
     mag_de, mag_en, colour = MAGAZINES[magazine]
@@ -87,12 +97,7 @@ def review(list_name, n, entry):
         "position": [0, 40],
         "components": [
             {"type": "Image", "sprite": "extras/kritik_karte", "raycastTarget": False},
-            {"type": "Animation", "defaultState": "Werbung_Rein", "states": [
-                {"name": "Werbung_Rein", "length": 0.45, "tracks": [
-                    {"path": "", "property": "position.x", "keys": [[0, 760], [0.45, 0]]}]},
-                {"name": "Werbung_Raus", "length": 0.45, "tracks": [
-                    {"path": "", "property": "position.x", "keys": [[0, 0], [0.45, -760]]},
-                    {"path": "", "property": "active", "keys": [[0, True], [0.45, False]]}]}]},
+            slide(),
         ],
         "children": [
             {"name": "Streifen", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [624, 86]}, "position": [0, -6],
@@ -117,12 +122,7 @@ def review_small(list_name, n, entry):
         "position": [0, 20],
         "components": [
             {"type": "Image", "sprite": "extras/kritik_klein", "raycastTarget": False},
-            {"type": "Animation", "defaultState": "Werbung_Rein", "states": [
-                {"name": "Werbung_Rein", "length": 0.45, "tracks": [
-                    {"path": "", "property": "position.x", "keys": [[0, 760], [0.45, 0]]}]},
-                {"name": "Werbung_Raus", "length": 0.45, "tracks": [
-                    {"path": "", "property": "position.x", "keys": [[0, 0], [0.45, -760]]},
-                    {"path": "", "property": "active", "keys": [[0, True], [0.45, False]]}]}]},
+            slide(),
         ],
         "children": [
             {"name": "Streifen", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [608, 56]}, "position": [0, -4],
