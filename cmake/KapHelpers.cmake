@@ -84,18 +84,27 @@ function(kap_library name)
   endif()
 endfunction()
 
-# kap_test(NAME source... [LIBS lib...])
-# One line per test program; every test links GoogleTest and runs under ctest. A test sees
-# tests/ and the include roots of what it links.
-function(kap_test name)
-  cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${KT_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# Where a test or benchmark finds the fixtures of tests/, the content and the built assets.
+function(_kap_test_folders name)
   target_compile_definitions(${name} PRIVATE
     KAPITEL_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     KAPITEL_CONTENT_DIR="${KAPITEL_CONTENT_DIR}"
     KAPITEL_ASSET_DIR="${KAPITEL_ASSET_DIR}")
+endfunction()
+
+# kap_test(NAME source... [LIBS lib...] [ASSETS])
+# One line per test program; every test links GoogleTest and runs under ctest. A test sees
+# tests/ and the include roots of what it links. ASSETS: it reads the built assets, which are
+# made before it.
+function(kap_test name)
+  cmake_parse_arguments(KT "ASSETS" "" "LIBS" ${ARGN})
+  add_executable(${name} ${KT_UNPARSED_ARGUMENTS})
+  if(KT_ASSETS)
+    add_dependencies(${name} kap_assets)
+  endif()
+  target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  _kap_test_folders(${name})
   include(GoogleTest)
   # Tests see KAPITEL_SANITIZED=1 in the sanitizer build, so the few long walks through the whole
   # story can take a shorter road there (tests/support/Sanitized.h).
@@ -112,8 +121,5 @@ function(kap_bench name)
   add_executable(${name} ${KB_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${KB_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    KAPITEL_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    KAPITEL_CONTENT_DIR="${KAPITEL_CONTENT_DIR}"
-    KAPITEL_ASSET_DIR="${KAPITEL_ASSET_DIR}")
+  _kap_test_folders(${name})
 endfunction()
