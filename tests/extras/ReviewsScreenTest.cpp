@@ -9,6 +9,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "menu/LanguageText.h"
+#include "support/ScriptColumns.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,7 @@ namespace fs = std::filesystem;
 using test::ScopedEnv;
 using test::TempFolder;
 
-constexpr const char* kScript =
-    "Typ;Text;Text_EN;Folgetext;Folgetext1;Folgetext2;Folgetext3;Variable1;Variable2;Variable3;Variable4;"
-    "Antwort1;Antwort1_EN;Antwort2;Antwort2_EN;Antwort3;Antwort3_EN;Antwort4;Antwort4_EN;Entscheidung1;"
-    "Entscheidung1_EN;Entscheidung2;Entscheidung2_EN;Sound1;Sound2;Einschub;Einschub_EN;Weiter;Ton;Verzoegerung;"
-    "Prefabname\n"
+constexpr const char* kScriptLines =
     "entscheidung;\"Was wird es?\";\"What will it be?\";;2;2;;space;baum;;;;;;;;;;;Weltraum;Space;Baum;Tree;;;;;;;;\n"
     "bewertungen;;;3;;;;;;;;;;;;;;;;;;;;;;;;;;;\n";
 
@@ -38,7 +35,7 @@ class ReviewsScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(tmp / "content" / "csv");
-        std::ofstream(tmp / "content" / "csv" / "Kritik.csv") << kScript;
+        std::ofstream(tmp / "content" / "csv" / "Kritik.csv") << test::ScriptHeader() << kScriptLines;
         auto store = SettingsStore::Open(tmp / "data" / "settings.sqlite3");
         store->SetInt("firstrun", 0);
         store->SetString("Language", "");

@@ -10,6 +10,7 @@
 // checks what must be in them. Skipped where Xvfb is missing.
 #include "engine/store/SettingsStore.h"
 #include "gui/GuiRun.h"
+#include "support/ScriptColumns.h"
 
 #include <tuple>
 
@@ -19,12 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kScreenWidth = 450, kScreenHeight = 800;
-
-constexpr const char* kHeader =
-    "Typ;Text;Text_EN;Folgetext;Folgetext1;Folgetext2;Folgetext3;Variable1;Variable2;Variable3;Variable4;"
-    "Antwort1;Antwort1_EN;Antwort2;Antwort2_EN;Antwort3;Antwort3_EN;Antwort4;Antwort4_EN;Entscheidung1;"
-    "Entscheidung1_EN;Entscheidung2;Entscheidung2_EN;Sound1;Sound2;Einschub;Einschub_EN;Weiter;Ton;Verzoegerung;"
-    "Prefabname\n";
 
 struct ShotRun : GuiRun {
     std::vector<std::string> args;  // more options of the program
@@ -44,7 +39,7 @@ void WriteContent(const ShotRun& run, const fs::path& contentDir) {
     SaveScreen(screen, run.screen, contentDir);
     if (!run.script.empty()) {
         fs::create_directories(contentDir / "csv");
-        std::ofstream(contentDir / "csv" / "Bild.csv") << kHeader << run.script << "\n";
+        std::ofstream(contentDir / "csv" / "Bild.csv") << ScriptHeader() << run.script << "\n";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
+#include "support/ScriptColumns.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 using test::ScopedEnv;
 using test::TempFolder;
 
-constexpr const char* kHeader =
-    "Typ;Text;Text_EN;Folgetext;Folgetext1;Folgetext2;Folgetext3;Variable1;Variable2;Variable3;Variable4;"
-    "Antwort1;Antwort1_EN;Antwort2;Antwort2_EN;Antwort3;Antwort3_EN;Antwort4;Antwort4_EN;Entscheidung1;"
-    "Entscheidung1_EN;Entscheidung2;Entscheidung2_EN;Sound1;Sound2;Einschub;Einschub_EN;Weiter;Ton;Verzoegerung;"
-    "Prefabname\n";
-
 // A story that asks for the kind of game, then offers the shelf, then goes on.
 constexpr const char* kShelfStory =
     "entscheidung;\"Welches Spiel?\";\"Which game?\";;2;2;;space;baum;;;;;;;;;;;Weltraum;Space;Baum;Tree;;;;;;;;\n"
@@ -41,7 +36,7 @@ protected:
         data = tmp / "data";
         fs::create_directories(data);
         fs::create_directories(tmp / "content" / "csv");
-        std::ofstream(tmp / "content" / "csv" / "Regal.csv") << kHeader << kShelfStory;
+        std::ofstream(tmp / "content" / "csv" / "Regal.csv") << test::ScriptHeader() << kShelfStory;
         auto store = SettingsStore::Open(data / "settings.sqlite3");
         store->SetInt("firstrun", 0);
         store->SetString("Language", "");

@@ -33,6 +33,7 @@
 #include "story/GameSystem.h"
 #include "story/StoryClasses.h"
 #include "story/StoryLaunch.h"
+#include "support/ScriptColumns.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -72,18 +73,6 @@ template <class T> T* Require(T* part, const std::string& what) {
 // One script line: column name to cell text; columns it does not name are written empty.
 using Line = std::map<std::string, std::string>;
 
-// Every column the story's scripts know, in the order the scripts write them.
-inline const std::vector<std::string>& ScriptColumns() {
-    static const std::vector<std::string> columns = {
-        "Typ",           "Text",          "Text_EN",          "Folgetext",     "Folgetext1",       "Folgetext2",
-        "Folgetext3",    "Variable1",     "Variable2",        "Variable3",     "Variable4",        "Antwort1",
-        "Antwort1_EN",   "Antwort2",      "Antwort2_EN",      "Antwort3",      "Antwort3_EN",      "Antwort4",
-        "Antwort4_EN",   "Entscheidung1", "Entscheidung1_EN", "Entscheidung2", "Entscheidung2_EN", "Sound1",
-        "Sound2",        "Einschub",      "Einschub_EN",      "Weiter",        "Ton",              "Verzoegerung",
-        "Prefabname"};
-    return columns;
-}
-
 // A story script: the header, then one line per Line. A non-empty cell is quoted, so texts may
 // hold semicolons; an empty one stays empty, as authoring tools write it (a line without "Typ"
 // is then skipped by the reader). A cell cannot hold a double quote or a line break (the reader's
@@ -91,10 +80,7 @@ inline const std::vector<std::string>& ScriptColumns() {
 // a typo; both are stage errors.
 inline std::string ScriptCsv(const std::vector<Line>& lines,
                              const std::vector<std::string>& columns = ScriptColumns()) {
-    std::string out;
-    for (std::size_t j = 0; j < columns.size(); ++j)
-        out += (j ? ";" : "") + columns[j];
-    out += "\n";
+    std::string out = ScriptHeader(columns);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
         for (const auto& [column, cell] : line) {
