@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 
 #define SDL_MAIN_HANDLED
+#include "LibpngReference.h"
 #include "SdlUpload.h"
 
 #include <SDL.h>
@@ -139,33 +140,7 @@ const kap::Texture& SavedDrawing() {
     return saved;
 }
 
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void PngFlush(png_structp) {}
-
-// libpng with its defaults (zlib level 6, adaptive filters).
-std::vector<uint8_t> LibpngDefault(const kap::Texture& tex) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, tex.Width(), tex.Height(), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_bytep> rows(size_t(tex.Height()));
-    for (int y = 0; y < tex.Height(); ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(tex.Data() + size_t(y) * tex.Pitch());
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
+using kap::bench::LibpngEncode;
 
 void BM_SaveEncode_Ours(benchmark::State& state) {
     const kap::Texture& tex = SavedDrawing();
@@ -183,7 +158,7 @@ void BM_SaveEncode_LibpngDefault(benchmark::State& state) {
     const kap::Texture& tex = SavedDrawing();
     size_t bytes = 0;
     for (auto _ : state) {
-        auto png = LibpngDefault(tex);
+        auto png = LibpngEncode(tex);
         bytes = png.size();
         benchmark::DoNotOptimize(png.data());
     }
@@ -238,7 +213,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "creative_bench: the saved drawing does not decode to the picture\n");
         return 1;
     }
-    const size_t libpngSize = LibpngDefault(drawing).size();
+    const size_t libpngSize = LibpngEncode(drawing).size();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

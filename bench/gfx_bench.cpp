@@ -8,6 +8,7 @@
 #include "engine/gfx/TextureUploader.h"
 
 #define SDL_MAIN_HANDLED
+#include "LibpngReference.h"
 #include "SdlUpload.h"
 
 #include <SDL.h>
@@ -95,34 +96,7 @@ const kap::Texture& Drawing() {
 
 // ---- reference encoders
 
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void PngFlush(png_structp) {}
-
-// libpng; level < 0 keeps its defaults (zlib level 6, adaptive filters).
-std::vector<uint8_t> LibpngEncode(const kap::Texture& tex, int level, bool filters) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, tex.Width(), tex.Height(), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (level >= 0) png_set_compression_level(png, level);
-    if (!filters) png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    std::vector<png_bytep> rows(tex.Height());
-    for (int y = 0; y < tex.Height(); ++y) rows[y] = const_cast<png_bytep>(tex.Data() + y * tex.Pitch());
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
+using kap::bench::LibpngEncode;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
