@@ -3,6 +3,7 @@
 #include "app/SdlScreenCapture.h"
 #include "app/Window.h"
 #include "authoring/Commands.h"
+#include "authoring/TextPlay.h"
 
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         std::cout << kap::ComponentReference();
         return 0;
     }
+    if (options->text)
+        return kap::authoring::RunTextPlay(*options);
     kap::App app(*options, options->headless ? kap::AppMode::Headless : kap::AppMode::Windowed);
     if (!app.Start())
         return 1;
