@@ -183,7 +183,8 @@ std::optional<std::string> TextPlayer::ReadLine(const std::string& prompt) {
         out_ << prompt << std::flush;
     std::string line;
     if (!std::getline(in_, line)) {
-        out_ << '\n';
+        if (style_.colour || !prompt.empty())
+            out_ << '\n';
         End(0, Say("Ende der Eingabe. Der Spielstand ist gespeichert; kapitel --text macht hier weiter.",
                    "End of input. The game is saved; kapitel --text goes on from here."));
         return std::nullopt;
