@@ -300,17 +300,19 @@ bool TextPlayer::OfferScreenChange() {
     return true;
 }
 
+// Frames run while the reader is waited for (a settle, a tap), and any object may go with them:
+// what is kept across them is held by Ref, which reads as null once its object is gone.
 bool TextPlayer::OfferPanels(Content_Script& cs) {
     if (cs.ZukunftTitel && cs.ZukunftTitel->ActiveInHierarchy()) {
-        Object* future = ReadyChild(cs.ZukunftTitel.Get(), "Zukunft");
-        Object* menu = ReadyChild(cs.ZukunftTitel.Get(), "Menue");
+        Ref<Object> future = ReadyChild(cs.ZukunftTitel.Get(), "Zukunft");
+        Ref<Object> menu = ReadyChild(cs.ZukunftTitel.Get(), "Menue");
         if (!future)
             return false;
-        Settle();
-        Note(Say("Die Geschichte ist zu Ende. Wie geht es weiter?", "The story has ended. What comes next?"));
         std::vector<std::string> labels = {LabelOf(*future)};
         if (menu)
             labels.push_back(LabelOf(*menu));
+        Settle();
+        Note(Say("Die Geschichte ist zu Ende. Wie geht es weiter?", "The story has ended. What comes next?"));
         std::optional<int> n = Choose(labels);
         if (!n)
             return true;
@@ -318,7 +320,7 @@ bool TextPlayer::OfferPanels(Content_Script& cs) {
             End(0, Say("Zum Hauptmenü. Der Spielstand ist gespeichert.", "To the main menu. The game is saved."));
             return true;
         }
-        Tap(future);
+        Tap(future.Get());
         return true;
     }
     for (const Ref<Object>* panel : {&cs.ZumMenu, &cs.ZumIntro, &cs.Bewertungen})
@@ -329,18 +331,19 @@ bool TextPlayer::OfferPanels(Content_Script& cs) {
             return true;
         }
     if (cs.KapitelEnde && cs.KapitelEnde->ActiveInHierarchy()) {
-        Object* next = ReadyChild(cs.KapitelEnde.Get(), "Weiter");
+        Ref<Object> next = ReadyChild(cs.KapitelEnde.Get(), "Weiter");
         if (!next)
             return false;
-        Settle();
         auto label = [&](const char* name) {
             Object* o = cs.KapitelEnde->FindChild(name);
             return o ? LabelOf(*o) : std::string();
         };
-        Note(label("Titel") + ": " + label("Untertitel"));
+        const std::string heading = label("Titel") + ": " + label("Untertitel");
+        Settle();
+        Note(heading);
         if (!Enter(Say("Enter: das nächste Kapitel", "Enter: the next chapter")))
             return true;
-        Tap(next);
+        Tap(next.Get());
         return true;
     }
     return false;
@@ -348,32 +351,35 @@ bool TextPlayer::OfferPanels(Content_Script& cs) {
 
 bool TextPlayer::OfferDecision() {
     Object* bar = Engine_().Find("Knoepfe");
-    Object* b1 = ReadyChild(bar, "Button1");
-    Object* b2 = ReadyChild(bar, "Button2");
+    Ref<Object> b1 = ReadyChild(bar, "Button1");
+    Ref<Object> b2 = ReadyChild(bar, "Button2");
     if (!b1 || !b2)
         return false;
+    const std::vector<std::string> labels = {LabelOf(*b1), LabelOf(*b2)};
     Settle();
-    std::optional<int> n = Choose({LabelOf(*b1), LabelOf(*b2)});
+    std::optional<int> n = Choose(labels);
     if (!n)
         return true;
-    Tap(*n == 1 ? b1 : b2);
-    StepUntil([&] { return !Ready(b1) && !Ready(b2); }, 3);
+    Tap((*n == 1 ? b1 : b2).Get());
+    StepUntil([&] { return !Ready(b1.Get()) && !Ready(b2.Get()); }, 3);
     return true;
 }
 
 bool TextPlayer::OfferTyping(Content_Script& cs) {
-    Object* field = nullptr;
+    Object* found = nullptr;
     std::function<void(Object&)> walk = [&](Object& o) {
         for (auto& child : o.Children())
             if (child->ActiveInHierarchy()) {
                 if (child->name == "Eingabe")
-                    field = child.get();
+                    found = child.get();
                 walk(*child);
             }
     };
     walk(cs.GetObject());
-    auto* input = field ? field->GetComponent<InputField>() : nullptr;
-    if (!input || !input->IsFocused())
+    Ref<Object> field = found;
+    auto input = [&]() -> InputField* { return field ? field->GetComponent<InputField>() : nullptr; };
+    auto waiting = [&] { return field && field->ActiveInHierarchy() && input() && input()->IsFocused(); };
+    if (!waiting())
         return false;
     for (;;) {
         Note(Say("Tippe ein Wort und drücke Enter", "Type a word and press Enter"));
@@ -382,16 +388,18 @@ bool TextPlayer::OfferTyping(Content_Script& cs) {
             return true;
         if (word->empty())
             continue;
+        if (!waiting())
+            return true;
         // A word typed before in the slot is offered again; the reader types over it.
         driver_.Key("End");
-        for (std::size_t n = Utf8::Decode(input->text).size(); n > 0; --n)
+        for (std::size_t n = input() ? Utf8::Decode(input()->text).size() : 0; n > 0; --n)
             driver_.Key("Backspace");
         driver_.Type(*word);
-        Object* send = nullptr;
-        StepUntil([&] { return (send = ReadyChild(field, "Senden")) != nullptr; }, 3);
-        if (send && Tap(send)) {
-            StepUntil([&] { return !field->ActiveInHierarchy() || !input->IsFocused(); }, 3);
-            if (!field->ActiveInHierarchy() || !input->IsFocused())
+        Ref<Object> send;
+        StepUntil([&] { return static_cast<bool>(send = ReadyChild(field.Get(), "Senden")); }, 3);
+        if (Tap(send.Get())) {
+            StepUntil([&] { return !waiting(); }, 3);
+            if (!waiting())
                 return true;
         }
         Note(Say("Das Wort wird nicht angenommen; ein anderes?", "The word is not taken; another one?"));
@@ -399,37 +407,36 @@ bool TextPlayer::OfferTyping(Content_Script& cs) {
 }
 
 bool TextPlayer::OfferRoulette(Content_Script& cs) {
-    Object* zufall = cs.ZufallsGenerator.Get();
+    Ref<Object> zufall = cs.ZufallsGenerator.Get();
     if (!zufall || !zufall->ActiveInHierarchy())
         return false;
     auto* generator = zufall->GetComponent<zufallsgenerator>();
-    Object* start = ReadyChild(zufall, "Start");
-    if (!generator || generator->randoming || !start || ReadyChild(zufall, "OK"))
+    if (!generator || generator->randoming || !ReadyChild(zufall.Get(), "Start") || ReadyChild(zufall.Get(), "OK"))
         return false;
     Settle();
     if (!Enter(Say("Enter dreht das Rad", "Enter spins the wheel")))
         return true;
-    Tap(start);
+    Tap(ReadyChild(zufall.Get(), "Start"));
     // The wheel runs a word every 0.1 s; where it stops is chance, as with a finger.
     driver_.Wait(1.0 + Engine_().random.Range(0.0f, 1.5f));
-    Tap(ReadyChild(zufall, "Start"));
-    Object* ok = nullptr;
-    StepUntil([&] { return (ok = ReadyChild(zufall, "OK")) != nullptr; }, 3);
+    Tap(ReadyChild(zufall.Get(), "Start"));
+    StepUntil([&] { return ReadyChild(zufall.Get(), "OK") != nullptr; }, 3);
     Settle();
-    Tap(ok);
+    Tap(ReadyChild(zufall.Get(), "OK"));
     return true;
 }
 
 // The drawing board goes on as its save button does, without saving a picture; the slot keeps
 // the picture it had, if any.
 bool TextPlayer::OfferBoard(Content_Script& cs) {
-    Object* board = cs.meinZeichenBrett.Get();
-    if (!board || !board->ActiveInHierarchy())
-        return false;
-    Object* save = ReadyChild(board, "Speichern");
-    if (!save)
+    Ref<Object> board = cs.meinZeichenBrett.Get();
+    if (!board || !board->ActiveInHierarchy() || !ReadyChild(board.Get(), "Speichern"))
         return false;
     Settle();
+    Ref<Content_Script> script = Script();
+    Object* save = ReadyChild(board.Get(), "Speichern");
+    if (!script || !save)
+        return true;
     Note(Say("Das Zeichenbrett wird übersprungen: im Terminal entsteht kein Bild.",
              "The drawing board is skipped: a terminal draws no picture."));
     if (auto* button = save->GetComponent<Button>())
@@ -439,8 +446,8 @@ bool TextPlayer::OfferBoard(Content_Script& cs) {
     if (Object* holder = Engine_().Find("myDrawingController"))
         if (auto* drawing = holder->GetComponent<DrawingController>())
             drawing->ClearPanel();
-    cs.ZeigeSlider();
-    cs.NaechsteZeile(0.0f);
+    script->ZeigeSlider();
+    script->NaechsteZeile(0.0f);
     driver_.Step();
     return true;
 }
@@ -448,49 +455,48 @@ bool TextPlayer::OfferBoard(Content_Script& cs) {
 // What only moves the story on waits for Enter; where a card offers more than one way (the
 // break card, the game shelf), they are numbered.
 bool TextPlayer::OfferColumnButtons(Content_Script& cs) {
-    std::vector<Object*> buttons;
+    std::vector<Ref<Object>> buttons;
     std::function<void(Object&)> walk = [&](Object& o) {
         for (auto& child : o.Children()) {
             if (!child->ActiveInHierarchy())
                 continue;
             if (child->name != "Senden" && Interactable(*child) && Ready(child.get()))
-                buttons.push_back(child.get());
+                buttons.emplace_back(child.get());
             walk(*child);
         }
     };
     walk(cs.GetObject());
-    Object* arrow = cs.WartePfeil.Get();
-    if (buttons.empty() && Ready(arrow))
-        buttons.push_back(arrow);
+    if (buttons.empty() && Ready(cs.WartePfeil.Get()))
+        buttons.emplace_back(cs.WartePfeil.Get());
     if (buttons.empty())
         return false;
+    std::vector<std::string> labels;
+    for (const Ref<Object>& b : buttons) {
+        std::string label = LabelOf(*b);
+        labels.push_back(label.empty() ? b->name : label);
+    }
     Settle();
-    Object* chosen = buttons.front();
+    Ref<Object> chosen = buttons.front();
     if (buttons.size() == 1) {
         if (!Enter(Say("weiter mit Enter", "Enter to go on")))
             return true;
     } else {
-        std::vector<std::string> labels;
-        for (Object* b : buttons) {
-            std::string label = LabelOf(*b);
-            labels.push_back(label.empty() ? b->name : label);
-        }
         std::optional<int> n = Choose(labels);
         if (!n)
             return true;
         chosen = buttons[static_cast<std::size_t>(*n - 1)];
-        if (chosen->name == "ZumMenue") {
-            Tap(chosen);
+        if (chosen && chosen->name == "ZumMenue") {
+            Tap(chosen.Get());
             End(0, Say("Die Geschichte führt ins Hauptmenü. Der Spielstand ist gespeichert.",
                        "The story leads to the main menu. The game is saved."));
             return true;
         }
     }
-    if (!Ready(chosen))
+    if (!Ready(chosen.Get()))
         return true;
-    Tap(chosen);
+    Tap(chosen.Get());
     // The tap's fade takes the button away; a reader does not tap twice.
-    StepUntil([&] { return !Ready(chosen); }, 1);
+    StepUntil([&] { return !Ready(chosen.Get()); }, 1);
     return true;
 }
 
