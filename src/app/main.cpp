@@ -3,6 +3,7 @@
 #include "app/SdlScreenCapture.h"
 #include "app/Window.h"
 #include "authoring/Commands.h"
+#include "authoring/LiveReload.h"
 #include "authoring/TextPlay.h"
 
 #include <filesystem>
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     kap::App app(*options, options->headless ? kap::AppMode::Headless : kap::AppMode::Windowed);
     if (!app.Start())
         return 1;
+    if (options->watch)
+        kap::authoring::WatchContent(app.GetEngine());
     if (!options->headless)
         return kap::RunWindowed(app);
     int code = kap::RunHeadless(app);
