@@ -8,6 +8,7 @@
 #include "story/StoryScript.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace kap::authoring {
@@ -28,6 +29,24 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
 Content_Script* StoryColumn(Engine& engine) {
     Object* column = engine.Find("Content");
     return column ? column->GetComponent<Content_Script>() : nullptr;
+}
+
+// The notice's card holds four lines: what is wrong in two, cut short where it is longer (the
+// log has all of it), then that the story waits.
+std::string NoticeText(std::string what, bool english) {
+    constexpr std::size_t kLongest = 76;
+    if (what.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(what[cut]) & 0xC0) == 0x80)
+            --cut;
+        what = what.substr(0, cut) + "\u2026";
+    }
+    return what + "\n" +
+           (english ? "The story waits until the file is fixed." : "Die Geschichte wartet, bis die Datei berichtigt ist.");
+}
+
+std::string WithoutPrefix(const std::string& line, const std::string& prefix) {
+    return line.starts_with(prefix) ? line.substr(prefix.size()) : line;
 }
 
 } // namespace
@@ -99,16 +118,21 @@ void LiveReload::PollScript(Content_Script* story) {
         return;
     scriptStamp_ = stamp;
 
-    std::optional<std::string> text = path ? ReadWhole(*path) : std::nullopt;
-    std::optional<ScriptProblem> problem =
-        text ? EditedScriptProblem(*text, story->AktuelleZeile) : std::optional<ScriptProblem>(ScriptProblem{0, "the script is gone"});
+    const std::optional<std::string> text = path ? ReadWhole(*path) : std::nullopt;
+    std::optional<ScriptProblem> problem;
+    if (!path)
+        problem = ScriptProblem{0, "the script is gone"};
+    else if (!text)
+        problem = ScriptProblem{0, "the script cannot be read"};
+    else
+        problem = EditedScriptProblem(*text, story->AktuelleZeile);
     if (problem) {
-        const std::string error = "script error: " + script_ +
-                                  (problem->line > 0 ? " line " + std::to_string(problem->line) : std::string()) +
-                                  ": " + problem->what;
-        if (problems_[key] != error)
-            LogError(error + " (" + (path ? path->string() : key) + "); the story waits until it is fixed");
-        problems_[key] = error;
+        const std::string where =
+            script_ + (problem->line > 0 ? " line " + std::to_string(problem->line) : std::string()) + ": " + problem->what;
+        const Problem found{"script error: " + where, where};
+        if (problems_[key] != found)
+            LogError(found.logged + " (" + (path ? path->string() : key) + "); the story waits until it is fixed");
+        problems_[key] = found;
         return;
     }
     std::optional<std::vector<StoryRow>> rows = ReadStoryScript(engine_.resources, "CSV/" + script_);
@@ -156,13 +180,20 @@ void LiveReload::PollTemplates() {
                 error = "content error: " + path->string() + " does not load";
         }
         if (!error.empty()) {
-            if (problems_[name] != error) {
+            // The notice names the file without its folders.
+            std::string shown = WithoutPrefix(error, "content error: ");
+            if (path)
+                shown = WithoutPrefix(shown, path->string() + ": ");
+            // The JSON reader's own tag ("[json.exception.parse_error.101] ") tells an author nothing.
+            shown = std::regex_replace(shown, std::regex(R"(\[json\.exception\.[a-z_]+\.[0-9]+\] )"), "");
+            const Problem found{error, (path ? path->filename().string() + ": " : std::string()) + shown};
+            if (problems_[name] != found) {
                 if (logged)
                     LogInfo("watch: the story waits until " + path->string() + " is fixed");
                 else
                     LogError(error + "; the story waits until it is fixed");
             }
-            problems_[name] = error;
+            problems_[name] = found;
             continue;
         }
         problems_.erase(name);
@@ -186,10 +217,7 @@ void LiveReload::UpdateHold(Content_Script* story) {
         shown_.clear();
         return;
     }
-    const bool english = story->myTextField == "_EN";
-    const std::string notice = problems_.begin()->second + "\n\n" +
-                               (english ? "The story waits until the file is fixed."
-                                        : "Die Geschichte wartet, bis die Datei berichtigt ist.");
+    const std::string notice = NoticeText(problems_.begin()->second.shown, story->myTextField == "_EN");
     if (held_ == story && shown_ == notice)
         return;
     story->SetHeld(true);

@@ -45,9 +45,14 @@ public:
     // One look at the files now.
     void Poll();
 
-    // What holds the story: the broken files ("csv/NAME.csv", a template's name) with their
-    // log lines.
-    const std::map<std::string, std::string>& Problems() const { return problems_; }
+    // What holds the story: the broken files ("csv/NAME.csv", a template's name) with the log
+    // line and the shorter text of the notice (the card has room for a few lines).
+    struct Problem {
+        std::string logged;
+        std::string shown;
+        bool operator==(const Problem&) const = default;
+    };
+    const std::map<std::string, Problem>& Problems() const { return problems_; }
 
 private:
     struct Stamp {
@@ -72,7 +77,7 @@ private:
     std::string script_;
     std::optional<Stamp> scriptStamp_;
     std::map<std::string, std::optional<Stamp>> templateStamps_;
-    std::map<std::string, std::string> problems_;
+    std::map<std::string, Problem> problems_;
     // The story screen this holds, and the notice text it shows.
     Ref<Content_Script> held_;
     std::string shown_;

@@ -85,6 +85,8 @@ TEST_F(LiveReloadTest, ABrokenEditHoldsTheStoryWithANoticeUntilItIsFixed) {
         const char* edit;
         std::function<void(LiveReloadTest&)> breakIt;
         std::string error;
+        // The notice's shorter text, then that the story waits.
+        std::string shown;
         std::function<void(LiveReloadTest&)> fixIt;
         // Shown once it is fixed, and whether the element's template is the edited one.
         std::string next;
@@ -96,19 +98,22 @@ TEST_F(LiveReloadTest, ABrokenEditHoldsTheStoryWithANoticeUntilItIsFixed) {
          [](LiveReloadTest& t) {
              t.WriteRaw("Probe", ScriptCsv({Standard("Eins.", 2)}) + "\"standard\";\"Zwei.;\"3\"\n");
          },
-         "script error: Probe line 2: an unmatched double quote; the cells before it run together", writeFixed,
+         "script error: Probe line 2: an unmatched double quote; the cells before it run together",
+         "Probe line 2: an unmatched double quote; the cells before it run together\n", writeFixed,
          "Zwei, berichtigt.", false},
         {"the script cut short above the current line",
          [](LiveReloadTest& t) { t.WriteScript("Probe", {Standard("Eins.", 2)}); },
-         "script error: Probe line 2: the story stands at this line, and the script ends at line 1", writeFixed,
+         "script error: Probe line 2: the story stands at this line, and the script ends at line 1",
+         "Probe line 2: the story stands at this line, and the script ends at line 1\n", writeFixed,
          "Zwei, berichtigt.", false},
         {"a header without Typ",
          [](LiveReloadTest& t) { t.WriteRaw("Probe", "Art;Text\n\"standard\";\"Eins.\"\n"); },
-         "script error: Probe: the header has no column \"Typ\"", writeFixed, "Zwei, berichtigt.", false},
+         "script error: Probe: the header has no column \"Typ\"", "Probe: the header has no column \"Typ\"\n",
+         writeFixed, "Zwei, berichtigt.", false},
         {"a template that is no JSON",
          [](LiveReloadTest& t) { t.WriteTemplate("standard", "{\"name\": \"standard\", "); },
-         "content error: ", [](LiveReloadTest& t) { t.WriteTemplate("standard", MarkedStandardTemplate()); }, "Zwei.",
-         true},
+         "content error: ", "standard.json: broken JSON: parse error at line 1, column 22",
+         [](LiveReloadTest& t) { t.WriteTemplate("standard", MarkedStandardTemplate()); }, "Zwei.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
@@ -126,8 +131,9 @@ TEST_F(LiveReloadTest, ABrokenEditHoldsTheStoryWithANoticeUntilItIsFixed) {
         EXPECT_TRUE(log.Contains(c.error)) << log.Text();
         EXPECT_TRUE(log.Contains("the story waits until")) << log.Text();
         ASSERT_NE(Notice(), nullptr);
-        EXPECT_TRUE(NoticeText().starts_with(c.error)) << NoticeText();
-        EXPECT_NE(NoticeText().find("Die Geschichte wartet, bis die Datei berichtigt ist."), std::string::npos);
+        EXPECT_TRUE(NoticeText().starts_with(c.shown)) << NoticeText();
+        EXPECT_TRUE(NoticeText().ends_with("\nDie Geschichte wartet, bis die Datei berichtigt ist.")) << NoticeText();
+        EXPECT_LE(NoticeText().size(), 160u) << "room on the card";
         StepFor(3);
         EXPECT_EQ(Column(), std::vector<std::string>{"Eins."}) << "the story waits";
         EXPECT_EQ(watch.Problems().size(), 1u);
