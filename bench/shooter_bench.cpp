@@ -125,11 +125,14 @@ struct ShooterScreen {
     }
 };
 
-void Frame(benchmark::State& state, const std::string& screen, int inFlight) {
+enum class Pieces { Pictures, Direct };
+
+void Frame(benchmark::State& state, const std::string& screen, int inFlight, Pieces pieces = Pieces::Pictures) {
     Camera::SetScreenSize(450, 800);
     ShooterScreen s(screen, inFlight);
     SoftwareTarget target(450, 800);
     SdlRenderer renderer(target.Renderer(), UploadMode::Dirty);
+    renderer.SetPiecePictures(pieces == Pieces::Pictures);
     renderer.DrawFrame(s.app->GetEngine());
     double stepSeconds = 0, drawSeconds = 0;
     int frame = 0;
@@ -159,6 +162,10 @@ void BM_EmptyScreenFrame(benchmark::State& state) { Frame(state, "Leer", 0); }
 // The shooter's screen before a match starts: the field without anything in flight.
 void BM_ShooterScreenFrameWithoutMatch(benchmark::State& state) { Frame(state, "UmgekehrtSpaceShooter", -1); }
 void BM_MatchFrame(benchmark::State& state) { Frame(state, "UmgekehrtSpaceShooter", static_cast<int>(state.range(0))); }
+// The same with every piece drawn directly by SDL, without pictures at the output size.
+void BM_MatchFrameDirect(benchmark::State& state) {
+    Frame(state, "UmgekehrtSpaceShooter", static_cast<int>(state.range(0)), Pieces::Direct);
+}
 
 // A drawing as the board leaves it: mostly transparent, a few thick strokes.
 fs::path Drawing(const fs::path& folder, const std::string& name) {
@@ -201,6 +208,7 @@ benchmark::internal::Benchmark* Frames(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_EmptyScreenFrame)->Apply([](auto* b) { Frames(b); });
 BENCHMARK(BM_ShooterScreenFrameWithoutMatch)->Apply([](auto* b) { Frames(b); });
 BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(100)->Apply([](auto* b) { Frames(b); });
+BENCHMARK(BM_MatchFrameDirect)->Arg(0)->Arg(100)->Apply([](auto* b) { Frames(b); });
 BENCHMARK(BM_ScreenStartDecodeOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScreenStartDecodeBoth)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -466,5 +466,150 @@ TEST_F(RenderTest, OnlyTheChangedPartOfATextureIsUploaded) {
     EXPECT_EQ(s.liveTextures, 0u);
 }
 
+// A texture with something to see at every scale: a gradient, a hard bar, a soft rim.
+std::shared_ptr<Texture> PatternTexture(int w, int h) {
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool rim = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+            bool bar = x > w / 3 && x < w / 2;
+            t->SetPixel(x, y, {static_cast<uint8_t>(255 * x / w), static_cast<uint8_t>(bar ? 255 : 60),
+                               static_cast<uint8_t>(255 * y / h), static_cast<uint8_t>(rim ? 90 : 255)});
+        }
+    return t;
+}
+
+// The same scene drawn with pictures of its pieces and directly by SDL, over a few frames so
+// the pictures are made and then used.
+TEST_F(RenderTest, PiecesDrawnFromTheirPicturesLookAsDrawnDirectly) {
+    auto pattern = std::make_shared<Sprite>(Sprite::Whole(PatternTexture(48, 64), {0.5f, 0.5f}, 1));
+    struct Case {
+        const char* name;
+        Vec2 at;
+        float scale;
+        float turn;
+        bool flipX;
+        Color color;
+        bool upright;
+    };
+    const Case cases[] = {
+        {"shrunk", {-250, 500}, 0.62f, 0, false, kWhite, true},
+        {"grown and tinted", {-80, 500}, 2.3f, 0, false, {1, 0.85f, 0.8f, 1}, true},
+        {"mirrored", {120, 500}, 1.4f, 0, true, kWhite, true},
+        {"half transparent", {280, 500}, 1, 0, false, {1, 1, 1, 0.5f}, true},
+        {"turned", {-250, 150}, 0.8f, 33, false, kWhite, false},
+        {"turned, tinted and large", {0, 150}, 3.1f, -71.5f, false, {0.5f, 1, 1, 0.8f}, false},
+        {"a quarter turn", {250, 150}, 1.5f, 90, false, kWhite, false},
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer& s = AddSprite(c.name, c.at, pattern);
+        s.GetObject().localScale = {c.scale, c.scale, 1};
+        s.GetObject().localEulerAngles.z = c.turn;
+        s.flipX = c.flipX;
+        s.color = c.color;
+    }
+    Image& panel = AddImage(*canvas, "Panel", {0, -300}, {300, 120}, {1, 0.6f, 0.3f, 0.9f});
+    panel.sprite.sprite = pattern;
+    Object& label = canvas->CreateChild("Label");
+    label.RectTransform().sizeDelta = {500, 100};
+    label.localPosition = {0, -500, 0};
+    Text& text = label.AddComponent<Text>();
+    text.text = "Mond";
+    text.fontSize = 60;
+    text.color = {1, 1, 0.5f, 0.7f};
+
+    SoftwareTarget directTarget(750, 1334);
+    SdlRenderer direct(directTarget.Renderer());
+    direct.SetPiecePictures(false);
+    Draw();
+    ASSERT_TRUE(renderer->PiecePictures()) << "the software renderer draws pieces from pictures";
+    for (int frame = 0; frame < 3; ++frame) {
+        direct.DrawFrame(engine);
+        Redraw();
+    }
+    EXPECT_GE(renderer->Stats().piecesMade, 9u);
+    EXPECT_EQ(direct.Stats().piecesMade, 0u);
+    std::vector<uint8_t> expected = directTarget.ReadRgba();
+    ASSERT_EQ(expected.size(), pixels.size());
+    auto difference = [&](int x, int y) {
+        size_t i = (size_t(y) * 750 + x) * 4;
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(pixels[i + k]) - int(expected[i + k])));
+        return d;
+    };
+    auto region = [&](Vec2 centre, float radius) {
+        int x0 = std::max(0, int(375 + centre.x - radius)), x1 = std::min(750, int(375 + centre.x + radius));
+        int y0 = std::max(0, int(667 - centre.y - radius)), y1 = std::min(1334, int(667 - centre.y + radius));
+        int largest = 0, apart = 0, inked = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                int d = difference(x, y);
+                largest = std::max(largest, d);
+                apart += d > 24;
+                inked += At(x, y) != kBlack;
+            }
+        return std::tuple{largest, apart, inked};
+    };
+    for (const Case& c : cases) {
+        float radius = 40 * c.scale + 4;
+        auto [largest, apart, inked] = region(c.at, radius);
+        EXPECT_GT(inked, 100) << c.name;
+        if (c.upright) {
+            // Only the blend's rounding differs.
+            EXPECT_LE(largest, 3) << c.name;
+        } else {
+            // Up to half a pixel away and turned by up to a quarter pixel at the corners: only
+            // pixels along the edges may differ much, a few per pixel of the outline.
+            EXPECT_LT(apart, int(2 * (48 + 64) * c.scale * 2)) << c.name;
+        }
+    }
+    auto [panelLargest, panelApart, panelInked] = region({0, -300}, 160);
+    EXPECT_LE(panelLargest, 3);
+    EXPECT_GT(panelInked, 1000);
+    auto [labelLargest, labelApart, labelInked] = region({0, -500}, 100);
+    EXPECT_LE(labelLargest, 3);
+    EXPECT_GT(labelInked, 100);
+}
+
+TEST_F(RenderTest, APiecesPictureFollowsItsTextureAndGoesWhenNoLongerDrawn) {
+    auto t = std::make_shared<Texture>(40, 40);
+    t->Fill({255, 0, 0, 255});
+    auto sprite = std::make_shared<Sprite>(Sprite::Whole(t, {0.5f, 0.5f}, 1));
+    SpriteRenderer& shrunk = AddSprite("Shrunk", {0, 0}, sprite);
+    shrunk.GetObject().localScale = {0.7f, 0.7f, 1};
+    SpriteRenderer& turned = AddSprite("Turned", {0, 200}, sprite);
+    turned.GetObject().localEulerAngles.z = 20;
+    Draw(375, 667);
+    Redraw();
+    Redraw();
+    const RenderStats& s = renderer->Stats();
+    ASSERT_EQ(s.livePieces, 2u);
+    auto centre = [&](float y) { return At(187, static_cast<int>(333.5f - y / 2)); };
+    EXPECT_EQ(centre(0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(centre(200), (Rgb{255, 0, 0}));
+
+    // The reader's picture changes: both show the new one at once, and the new pictures keep it.
+    t->Fill({0, 0, 255, 255});
+    for (int frame = 0; frame < 3; ++frame) {
+        Redraw();
+        EXPECT_EQ(centre(0), (Rgb{0, 0, 255})) << frame;
+        EXPECT_EQ(centre(200), (Rgb{0, 0, 255})) << frame;
+    }
+    // The sprite shows another texture of the same size.
+    auto other = std::make_shared<Texture>(40, 40);
+    other->Fill({0, 255, 0, 255});
+    shrunk.sprite.sprite = std::make_shared<Sprite>(Sprite::Whole(other, {0.5f, 0.5f}, 1));
+    Redraw();
+    EXPECT_EQ(centre(0), (Rgb{0, 255, 0}));
+
+    // Pictures not drawn for a while are let go.
+    shrunk.GetObject().SetActive(false);
+    turned.GetObject().SetActive(false);
+    for (uint64_t frame = 0; frame <= SdlRenderer::kPieceKeepFrames; ++frame)
+        renderer->DrawFrame(engine);
+    EXPECT_EQ(s.livePieces, 0u);
+}
+
 } // namespace
 } // namespace kap
