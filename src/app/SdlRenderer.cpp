@@ -716,7 +716,9 @@ void SdlRenderer::Renew(SDL_Texture* texture) { generations_[texture] = ++genera
 void SdlRenderer::Forget(SDL_Texture* texture) { generations_.erase(texture); }
 
 void SdlRenderer::SweepPieces() {
-    for (auto it = pieces_.begin(); it != pieces_.end();) {
+    // Ages are checked now and then: a picture may live a few frames past its time.
+    bool old = frame_ % 16 == 0;
+    for (auto it = pieces_.begin(); old && it != pieces_.end();) {
         if (it->second.lastFrame + kPieceKeepFrames < frame_) {
             piecePixels_ -= uint64_t(it->second.width) * uint64_t(it->second.height);
             SDL_DestroyTexture(it->second.texture);

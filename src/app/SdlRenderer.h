@@ -26,7 +26,7 @@
 // pixels (a generation number that changes with every upload), its part of the texture, its size
 // in output pixels, its turn (in steps of at most half a pixel at its corners) and its tint. Only a
 // piece asked for twice within kPieceKeepFrames gets a picture, so a fade or a drawing in
-// progress, new every frame, is drawn directly as before. The picture is drawn at a whole pixel:
+// progress, new every frame, is drawn directly. The picture is drawn at a whole pixel:
 // a turned piece may sit up to half a pixel from where a direct draw would put it.
 
 #include "app/Letterbox.h"
@@ -67,8 +67,8 @@ public:
     static constexpr Color32 kCanvasColor{0, 0, 0, 255};
     // Text textures not drawn for this many frames are released.
     static constexpr uint64_t kTextKeepFrames = 120;
-    // Pictures of pieces not drawn for this many frames are released; all of them together hold
-    // at most kPiecePixels pixels (the least recently drawn go first).
+    // Pictures of pieces not drawn for this many frames are released (looked at every 16 frames);
+    // all of them together hold at most kPiecePixels pixels (the least recently drawn go first).
     static constexpr uint64_t kPieceKeepFrames = 300;
     static constexpr uint64_t kPiecePixels = 8u << 20;
 

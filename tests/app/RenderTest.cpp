@@ -606,7 +606,7 @@ TEST_F(RenderTest, APiecesPictureFollowsItsTextureAndGoesWhenNoLongerDrawn) {
     // Pictures not drawn for a while are let go.
     shrunk.GetObject().SetActive(false);
     turned.GetObject().SetActive(false);
-    for (uint64_t frame = 0; frame <= SdlRenderer::kPieceKeepFrames; ++frame)
+    for (uint64_t frame = 0; frame <= SdlRenderer::kPieceKeepFrames + 16; ++frame)
         renderer->DrawFrame(engine);
     EXPECT_EQ(s.livePieces, 0u);
 }
