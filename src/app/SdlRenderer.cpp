@@ -691,8 +691,14 @@ SDL_Texture* SdlRenderer::MakePiece(int width, int height, const Vertex* q, SDL_
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     Submit(q, 4, texture, c);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // A picture opaque all over (a sky, a backdrop) is copied without blending, several times
+    // faster in software and the same pixels: blending an opaque pixel only replaces.
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    bool opaque = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    for (size_t i = 3; opaque && i < rgba.size(); i += 4)
+        opaque = rgba[i] == 255;
     SDL_SetRenderTarget(renderer_, target);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(picture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return picture;
 }
 
