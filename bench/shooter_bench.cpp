@@ -3,7 +3,8 @@
 // Frame: CPU per frame of "UmgekehrtSpaceShooter" during a match with 100 projectiles and moon
 // shots in flight (the match steps, the contacts, the whole engine frame, and drawing on the
 // software renderer at the default window size), beside the same for an empty screen. The goal:
-// the match adds at most 1 ms a frame (MatchFrame/100 beside MatchFrame/0). The moon and the ship
+// the match adds at most 1 ms a frame (MatchFrame/100 beside EmptyScreenFrame; MatchFrame/0 and
+// ShooterScreenFrameWithoutMatch show how much of it is the field itself). The moon and the ship
 // are made unhittable, so the match never ends while it is measured. The "Direct" runs draw every
 // piece straight through SDL, without the renderer's pictures of pieces at their output size, to
 // show what those save; the "WithDrawings" runs show the reader's own saucer and projectile.

@@ -25,6 +25,7 @@ struct RenderStats {
     size_t liveTextures = 0;
     size_t liveTextTextures = 0;
     size_t livePieces = 0;
+    uint64_t livePiecePixels = 0;
 };
 
 class Renderer {

@@ -715,11 +715,38 @@ void SdlRenderer::ReleasePieces() {
     candidates_.clear();
     piecePixels_ = 0;
     stats_.livePieces = 0;
+    stats_.livePiecePixels = 0;
 }
 
-void SdlRenderer::Renew(SDL_Texture* texture) { generations_[texture] = ++generation_; }
+void SdlRenderer::Renew(SDL_Texture* texture) {
+    auto [it, fresh] = generations_.try_emplace(texture, 0);
+    if (!fresh)
+        ReleasePiecesOf(it->second);
+    it->second = ++generation_;
+}
 
-void SdlRenderer::Forget(SDL_Texture* texture) { generations_.erase(texture); }
+void SdlRenderer::Forget(SDL_Texture* texture) {
+    auto it = generations_.find(texture);
+    if (it == generations_.end())
+        return;
+    ReleasePiecesOf(it->second);
+    generations_.erase(it);
+}
+
+void SdlRenderer::ReleasePiecesOf(uint64_t generation) {
+    // Nothing can ask for these again: a reader's drawing changing now and then would otherwise
+    // leave a picture of every state it passed through until they aged out.
+    std::erase_if(pieces_, [&](const auto& kv) {
+        if (kv.first.source != generation)
+            return false;
+        piecePixels_ -= uint64_t(kv.second.width) * uint64_t(kv.second.height);
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    std::erase_if(candidates_, [&](const auto& kv) { return kv.first.source == generation; });
+    stats_.livePieces = pieces_.size();
+    stats_.livePiecePixels = piecePixels_;
+}
 
 void SdlRenderer::SweepPieces() {
     // Ages are checked now and then: a picture may live a few frames past its time.
@@ -752,6 +779,7 @@ void SdlRenderer::SweepPieces() {
     if (frame_ % 60 == 0)
         std::erase_if(candidates_, [&](const auto& kv) { return kv.second + kPieceKeepFrames < frame_; });
     stats_.livePieces = pieces_.size();
+    stats_.livePiecePixels = piecePixels_;
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {

@@ -26,8 +26,10 @@
 // pixels (a generation number that changes with every upload), its part of the texture, its size
 // in output pixels, its turn (in steps of at most half a pixel at its corners) and its tint. Only a
 // piece asked for twice within kPieceKeepFrames gets a picture, so a fade or a drawing in
-// progress, new every frame, is drawn directly. The picture is drawn at a whole pixel:
-// a turned piece may sit up to half a pixel from where a direct draw would put it.
+// progress, new every frame, is drawn directly; the pictures made from a texture go as soon as its
+// pixels change. A picture that came out opaque all over (a sky) is copied without blending. The
+// picture is drawn at a whole pixel: a turned piece may sit up to half a pixel from where a direct
+// draw would put it.
 
 #include "app/Letterbox.h"
 #include "app/Renderer.h"
@@ -172,6 +174,8 @@ private:
     // A new generation for a renderer texture whose pixels were just set.
     void Renew(SDL_Texture* texture);
     void Forget(SDL_Texture* texture);
+    // Lets go of the pictures made from that generation of a texture.
+    void ReleasePiecesOf(uint64_t generation);
     void SweepPieces();
     void ReleasePieces();
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
