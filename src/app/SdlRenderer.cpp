@@ -656,20 +656,27 @@ bool SdlRenderer::DrawPiece(const Vertex* q, SDL_Texture* texture, SDL_Color c, 
         uint64_t pixels = uint64_t(width) * uint64_t(height);
         if (pixels > kPiecePixels / 4)
             return false;
-        SDL_Texture* picture = MakePiece(width, height, local, texture, c);
+        SDL_Rect inked{};
+        SDL_Texture* picture = MakePiece(width, height, local, texture, c, inked);
         if (!picture)
             return false;
-        it = pieces_.emplace(key, Piece{picture, width, height, frame_}).first;
+        it = pieces_.emplace(key, Piece{picture, width, height, inked, frame_}).first;
         piecePixels_ += pixels;
         ++stats_.piecesMade;
     }
-    it->second.lastFrame = frame_;
-    SDL_Rect dst{dx, dy, width, height};
-    SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst);
+    Piece& piece = it->second;
+    piece.lastFrame = frame_;
+    // Only the inked part: sprites' transparent margins and a turned piece's corners cost as
+    // much to blend as their pixels.
+    if (piece.inked.w > 0) {
+        SDL_Rect dst{dx + piece.inked.x, dy + piece.inked.y, piece.inked.w, piece.inked.h};
+        SDL_RenderCopy(renderer_, piece.texture, &piece.inked, &dst);
+    }
     return true;
 }
 
-SDL_Texture* SdlRenderer::MakePiece(int width, int height, const Vertex* q, SDL_Texture* texture, SDL_Color c) {
+SDL_Texture* SdlRenderer::MakePiece(int width, int height, const Vertex* q, SDL_Texture* texture, SDL_Color c,
+                                    SDL_Rect& inked) {
     SDL_Texture* picture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!picture) {
@@ -694,9 +701,22 @@ SDL_Texture* SdlRenderer::MakePiece(int width, int height, const Vertex* q, SDL_
     // A picture opaque all over (a sky, a backdrop) is copied without blending, several times
     // faster in software and the same pixels: blending an opaque pixel only replaces.
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    bool opaque = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
-    for (size_t i = 3; opaque && i < rgba.size(); i += 4)
-        opaque = rgba[i] == 255;
+    bool opaque = true;
+    inked = {0, 0, width, height};
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0) {
+        int x0 = width, y0 = height, x1 = -1, y1 = -1;
+        const uint8_t* alpha = rgba.data() + 3;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, alpha += 4) {
+                if (*alpha != 255)
+                    opaque = false;
+                if (*alpha != 0)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+            }
+        inked = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    } else {
+        opaque = false;
+    }
     SDL_SetRenderTarget(renderer_, target);
     SDL_SetTextureBlendMode(picture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return picture;

@@ -138,6 +138,8 @@ private:
     struct Piece {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        // The part of the picture with anything in it (empty when it is transparent all over).
+        SDL_Rect inked{};
         uint64_t lastFrame = 0;
     };
     // What a component is to the renderer.
@@ -169,8 +171,10 @@ private:
     // Draws a textured quad from its picture (made when asked for the second time); false when
     // it has none and must be drawn directly.
     bool DrawPiece(const Vertex* q, SDL_Texture* texture, SDL_Color color, float x0, float y0, float x1, float y1);
-    // Makes a transparent picture of that size and draws the quad into it, unblended.
-    SDL_Texture* MakePiece(int width, int height, const Vertex* q, SDL_Texture* texture, SDL_Color color);
+    // Makes a transparent picture of that size and draws the quad into it, unblended; `inked`
+    // gets the part with anything in it.
+    SDL_Texture* MakePiece(int width, int height, const Vertex* q, SDL_Texture* texture, SDL_Color color,
+                           SDL_Rect& inked);
     // A new generation for a renderer texture whose pixels were just set.
     void Renew(SDL_Texture* texture);
     void Forget(SDL_Texture* texture);

@@ -466,12 +466,13 @@ TEST_F(RenderTest, OnlyTheChangedPartOfATextureIsUploaded) {
     EXPECT_EQ(s.liveTextures, 0u);
 }
 
-// A texture with something to see at every scale: a gradient, a hard bar, a soft rim.
-std::shared_ptr<Texture> PatternTexture(int w, int h) {
+// A texture with something to see at every scale: a gradient, a hard bar, a soft rim; with a
+// margin, the rim stands that far inside a transparent border, as on a reader's drawing.
+std::shared_ptr<Texture> PatternTexture(int w, int h, int margin = 0) {
     auto t = std::make_shared<Texture>(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            bool rim = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+    for (int y = margin; y < h - margin; ++y)
+        for (int x = margin; x < w - margin; ++x) {
+            bool rim = x < margin + 3 || y < margin + 3 || x >= w - margin - 3 || y >= h - margin - 3;
             bool bar = x > w / 3 && x < w / 2;
             t->SetPixel(x, y, {static_cast<uint8_t>(255 * x / w), static_cast<uint8_t>(bar ? 255 : 60),
                                static_cast<uint8_t>(255 * y / h), static_cast<uint8_t>(rim ? 90 : 255)});
@@ -499,6 +500,7 @@ TEST_F(RenderTest, PiecesDrawnFromTheirPicturesLookAsDrawnDirectly) {
     const std::vector<uint8_t> bare = directTarget.ReadRgba();
 
     auto pattern = std::make_shared<Sprite>(Sprite::Whole(PatternTexture(48, 64), {0.5f, 0.5f}, 1));
+    auto framed = std::make_shared<Sprite>(Sprite::Whole(PatternTexture(48, 64, 9), {0.5f, 0.5f}, 1));
     struct Case {
         const char* name;
         Vec2 at;
@@ -507,6 +509,7 @@ TEST_F(RenderTest, PiecesDrawnFromTheirPicturesLookAsDrawnDirectly) {
         bool flipX;
         Color color;
         bool upright;
+        bool margin = false;
     };
     const Case cases[] = {
         {"shrunk", {-250, 500}, 0.62f, 0, false, kWhite, true},
@@ -516,9 +519,11 @@ TEST_F(RenderTest, PiecesDrawnFromTheirPicturesLookAsDrawnDirectly) {
         {"turned", {-250, 150}, 0.8f, 33, false, kWhite, false},
         {"turned, tinted and large", {0, 150}, 3.1f, -71.5f, false, {0.5f, 1, 1, 0.8f}, false},
         {"a quarter turn", {250, 150}, 1.5f, 90, false, kWhite, false},
+        {"with a transparent margin, grown", {-250, -120}, 1.7f, 0, false, kWhite, true, true},
+        {"with a transparent margin, turned", {250, -120}, 1.3f, 12, false, kWhite, false, true},
     };
     for (const Case& c : cases) {
-        SpriteRenderer& s = AddSprite(c.name, c.at, pattern);
+        SpriteRenderer& s = AddSprite(c.name, c.at, c.margin ? framed : pattern);
         s.GetObject().localScale = {c.scale, c.scale, 1};
         s.GetObject().localEulerAngles.z = c.turn;
         s.flipX = c.flipX;
@@ -540,7 +545,7 @@ TEST_F(RenderTest, PiecesDrawnFromTheirPicturesLookAsDrawnDirectly) {
         direct.DrawFrame(engine);
         Redraw();
     }
-    EXPECT_GE(renderer->Stats().piecesMade, 10u);
+    EXPECT_GE(renderer->Stats().piecesMade, 12u);
     EXPECT_EQ(direct.Stats().piecesMade, 0u);
     std::vector<uint8_t> expected = directTarget.ReadRgba();
     ASSERT_EQ(expected.size(), pixels.size());
