@@ -259,6 +259,10 @@ class StoryPathTest : public StoryPartOneTest, public ::testing::WithParamInterf
 
 TEST_P(StoryPathTest, Reads) {
     const PathCase& c = GetParam();
+    // The English columns go through the same code as the German ones; under the sanitizers the
+    // German paths carry the memory checks and the normal build reads both languages.
+    if (kap::test::UnderSanitizers() && std::string(c.lang) == "en")
+        GTEST_SKIP() << "English paths run in the normal build";
     const Leaning reader = c.reader();
     PlayPartOne(reader, c.lang);
     if (HasFatalFailure())

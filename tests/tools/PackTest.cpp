@@ -196,20 +196,35 @@ TEST(PackFormat, AnEmptyFolderPacksToAnEmptyStreamAndUnpacksToNothing) {
 
 TEST(PackFormat, GzipReadsOurPackageAsOneMember) {
     TempFolder tmp;
+    // Blocks of every kind: stored (random), long runs, and text whose blocks end at every bit
+    // position of their last byte, each joined to the next.
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < 1500000)
+        text += "Tanne " + std::to_string(rng() % 5000) + (rng() % 3 ? " Ufo, " : "\n");
     Write(tmp / "in" / "big.bin", RandomBytes(700000, 2) + std::string(700000, 'x'));
+    Write(tmp / "in" / "story.txt", text);
     Write(tmp / "in" / "small.txt", "hello");
+    std::string expected = Record(u"big.bin", Read(tmp / "in" / "big.bin")) + Record(u"small.txt", "hello") +
+                           Record(u"story.txt", text);
     ScopedEnv threads("KAPITEL_PACK_THREADS", "4");
-    Program::CompressDirectory(tmp / "in", tmp / "p.kpk");
+    for (const char* deflater : {"libdeflate", "zlib"}) {
+        SCOPED_TRACE(deflater);
+        ScopedEnv engine("KAPITEL_PACK_DEFLATE", deflater);
+        Program::CompressDirectory(tmp / "in", tmp / "p.kpk");
 
-    std::string package = Read(tmp / "p.kpk");
-    size_t consumed = 0;
-    std::string content = Gunzip(package, &consumed);
-    EXPECT_EQ(consumed, package.size()) << "more than one gzip member";
-    EXPECT_EQ(content, Record(u"big.bin", Read(tmp / "in" / "big.bin")) + Record(u"small.txt", "hello"));
+        std::string package = Read(tmp / "p.kpk");
+        size_t consumed = 0;
+        std::string content = Gunzip(package, &consumed);
+        EXPECT_EQ(consumed, package.size()) << "more than one gzip member";
+        EXPECT_TRUE(content == expected) << "the content differs";
 
-    std::string command = "gzip -dc '" + (tmp / "p.kpk").string() + "' > '" + (tmp / "gunzipped").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(Read(tmp / "gunzipped"), content);
+        std::string command = "gzip -dc '" + (tmp / "p.kpk").string() + "' > '" + (tmp / "gunzipped").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(Read(tmp / "gunzipped") == content) << "gzip -d reads other bytes";
+        // Within a per cent of a one-stream deflate at the same level.
+        EXPECT_LT(double(package.size()), 1.01 * double(Gzip(expected).size()));
+    }
 }
 
 TEST(PackFormat, APackageWrittenInPythonUnpacks) {
