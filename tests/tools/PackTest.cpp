@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +278,54 @@ TEST(PackConsole, UsageWrongArgumentsAndProgressLines) {
     EXPECT_EQ(unpack.exitCode, 0) << unpack.err;
     EXPECT_EQ(unpack.out, "Decompressing sub/a.png...\n");
     EXPECT_EQ(Read(tmp / "out" / "sub" / "a.png"), "x");
+}
+
+// Runs kapitel-pack with a pseudo-terminal as its standard output; returns what the terminal got,
+// with the terminal's "\r\n" for each line end turned back into "\n".
+Result RunPackOnATerminal(const std::vector<std::string>& args) {
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        std::vector<char*> argv = {const_cast<char*>(KAPITEL_PACK)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Result r{-1, "", ""};
+    if (pid < 0)
+        return r;
+    char buf[4096];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)  // EIO once the program has ended
+        r.out.append(buf, static_cast<size_t>(n));
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = std::regex_replace(r.out, std::regex("\r\n"), "\n");
+    return r;
+}
+
+TEST(PackConsole, OnATerminalABigFolderGetsAProgressBarUnderItsLines) {
+    TempFolder tmp;
+    for (const char* name : {"a.bin", "b.bin", "sub/c.bin"})
+        Write(tmp / "in" / name, RandomBytes(2 << 20, static_cast<unsigned>(name[0])));
+    // The bar is drawn over with "\r", cleared with "\r ESC[K" before each line and at the end.
+    const std::regex bar(R"(\r?\[[#-]{30}\] +[0-9]+%  [0-9.]+ of [0-9.]+ MB|\r\x1b\[K)");
+    const std::regex full(R"(\[#{30}\] 100%  6\.3 of 6\.3 MB)");
+    for (auto [args, lines] :
+         {std::pair{std::vector<std::string>{(tmp / "in").string(), (tmp / "p.kpk").string()},
+                    "Compressing a.bin...\nCompressing b.bin...\nCompressing sub/c.bin...\n"},
+          std::pair{std::vector<std::string>{(tmp / "p.kpk").string(), (tmp / "out").string()},
+                    "Decompressing a.bin...\nDecompressing b.bin...\nDecompressing sub/c.bin...\n"}}) {
+        SCOPED_TRACE(args[0]);
+        Result r = RunPackOnATerminal(args);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(std::regex_search(r.out, full)) << r.out;
+        EXPECT_EQ(std::regex_replace(r.out, bar, ""), lines) << r.out;
+    }
+    EXPECT_EQ(Tree(tmp / "out"), Tree(tmp / "in"));
 }
 
 TEST(PackConsole, AFailedPackKeepsTheOldPackage) {
