@@ -12,6 +12,7 @@
 // Decode: a screen start's decoding of the reader's two drawings (2000 x 2000, as the board saves
 // them) through the picture cache, beside decoding one alone; both start side by side, so the
 // goal is at most 1.2 times the time of one.
+#include "FrameTimes.h"
 #include "app/App.h"
 #include "app/SdlRenderer.h"
 #include "app/SoftwareTarget.h"
@@ -159,7 +160,7 @@ void Frame(benchmark::State& state, const std::string& screen, int inFlight, Pie
     SdlRenderer renderer(target.Renderer(), UploadMode::Dirty);
     renderer.SetPiecePictures(pieces == Pieces::Pictures);
     renderer.DrawFrame(s.app->GetEngine());
-    double stepSeconds = 0, drawSeconds = 0;
+    kap::bench::FrameTimes times;
     int frame = 0;
     for (auto _ : state) {
         if (++frame % 100 == 0) {
@@ -167,20 +168,13 @@ void Frame(benchmark::State& state, const std::string& screen, int inFlight, Pie
             s.Rewind();
             state.ResumeTiming();
         }
-        auto t0 = std::chrono::steady_clock::now();
-        s.app->Step(kFrame);
-        auto t1 = std::chrono::steady_clock::now();
-        renderer.DrawFrame(s.app->GetEngine());
-        auto t2 = std::chrono::steady_clock::now();
-        stepSeconds += std::chrono::duration<double>(t1 - t0).count();
-        drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.Frame(*s.app, renderer, kFrame);
     }
     int alive = 0;
     for (auto& f : s.flying)
         alive += f.object && f.object->ActiveSelf();
     state.counters["in flight"] = alive;
-    state.counters["step ms"] = benchmark::Counter(stepSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["draw ms"] = benchmark::Counter(drawSeconds * 1000, benchmark::Counter::kAvgIterations);
+    times.Report(state);
 }
 
 void BM_EmptyScreenFrame(benchmark::State& state) { Frame(state, "Leer", 0); }

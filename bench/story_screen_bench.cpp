@@ -6,6 +6,7 @@
 // Idle: nothing changes but the wait arrow's pulse. Scrolling: the reader drags the column, so
 // every element moves. Growing: the newest bubble's text gets longer every frame, as a timed text
 // does, so the column is laid out again.
+#include "FrameTimes.h"
 #include "app/App.h"
 #include "app/SdlRenderer.h"
 #include "app/SoftwareTarget.h"
@@ -99,7 +100,7 @@ void Frame(benchmark::State& state, Change change, int elements = kElements) {
     renderer.DrawFrame(screen.app->GetEngine());
     auto* scroll = screen.app->GetEngine().Find("Viewport")->GetComponent<ScrollRect>();
     const std::string base = screen.newest ? screen.newest->GetText() : std::string();
-    double stepSeconds = 0, drawSeconds = 0;
+    kap::bench::FrameTimes times;
     int frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -107,16 +108,9 @@ void Frame(benchmark::State& state, Change change, int elements = kElements) {
             scroll->SetVerticalNormalizedPosition(0.5f + 0.5f * static_cast<float>((frame % 120) / 120.0));
         else if (change == Change::Grow && screen.newest)
             screen.newest->SetText(base + std::string(" und noch ein Wort") + (frame % 2 ? "." : "!"));
-        auto t0 = std::chrono::steady_clock::now();
-        screen.app->Step(kFrame);
-        auto t1 = std::chrono::steady_clock::now();
-        renderer.DrawFrame(screen.app->GetEngine());
-        auto t2 = std::chrono::steady_clock::now();
-        stepSeconds += std::chrono::duration<double>(t1 - t0).count();
-        drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        times.Frame(*screen.app, renderer, kFrame);
     }
-    state.counters["step ms"] = benchmark::Counter(stepSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["draw ms"] = benchmark::Counter(drawSeconds * 1000, benchmark::Counter::kAvgIterations);
+    times.Report(state);
     state.counters["drawn"] = renderer.Stats().drawn;
     state.counters["culled"] = renderer.Stats().culled;
     state.counters["elements"] = static_cast<double>(screen.column->Children().size());
