@@ -4,6 +4,7 @@
 #include "authoring/Reader.h"
 #include "authoring/StoryGraph.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/RichText.h"
 #include "story/CSVReader.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
@@ -25,7 +26,10 @@
 #include <semaphore.h>
 #include <set>
 #include <sstream>
+#include <csignal>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,22 +45,34 @@ struct Future {
     std::set<std::string> tests, anywhere, writes;
     bool anyKeyword = false, time = false, counts = false;
     std::set<int> titleChapters;
+    // For each keyword a line can store (Items), whether its being held now can still change
+    // what a test ahead finds (liveTest) or what the game count ahead counts (liveCount): a
+    // line ahead looks at it before any line removes it or sets it anew.
+    std::vector<std::uint64_t> liveTest, liveCount;
 
     bool Merge(const Future& o) {
         const std::size_t before = tests.size() + anywhere.size() + writes.size() + titleChapters.size();
-        const bool flags = anyKeyword && time && counts;
+        const bool changedFlags = (!anyKeyword && o.anyKeyword) || (!time && o.time) || (!counts && o.counts);
         tests.insert(o.tests.begin(), o.tests.end());
         anywhere.insert(o.anywhere.begin(), o.anywhere.end());
         writes.insert(o.writes.begin(), o.writes.end());
         titleChapters.insert(o.titleChapters.begin(), o.titleChapters.end());
-        const bool changedFlags = (!anyKeyword && o.anyKeyword) || (!time && o.time) || (!counts && o.counts);
         anyKeyword = anyKeyword || o.anyKeyword;
         time = time || o.time;
         counts = counts || o.counts;
-        (void)flags;
         return changedFlags || tests.size() + anywhere.size() + writes.size() + titleChapters.size() != before;
     }
 };
+
+bool Contains(const std::string& item, const std::string& word) { return item.find(word) != std::string::npos; }
+
+bool HasListWord(const std::string& item) {
+    for (const auto* list : {&GameSystem::kSpaceWords, &GameSystem::kBaumWords})
+        for (const char* w : *list)
+            if (Contains(item, w))
+                return true;
+    return false;
+}
 
 class FutureIndex {
 public:
@@ -64,36 +80,86 @@ public:
         for (const std::string& name : scripts)
             if (const ScriptFile* s = content.Script(name))
                 graphs_.emplace(name, BuildScriptGraph(*s, content));
+        // Every keyword a line may store: the only ones the choices string can hold.
+        for (auto& [name, g] : graphs_)
+            for (int l = 1; l <= g.LineCount(); ++l)
+                for (const std::string& w : g[l].writes)
+                    if (!itemIndex_.count(w)) {
+                        itemIndex_[w] = items_.size();
+                        items_.push_back(w);
+                    }
+        const std::size_t words = items_.size() / 64 + 1;
+        struct Own {
+            std::vector<std::uint64_t> usedTest, usedCount, kill;
+        };
+        std::map<std::string, std::vector<Own>> own;
         for (auto& [name, g] : graphs_) {
             std::vector<Future>& f = futures_[name];
             f.resize(g.lines.size());
+            std::vector<Own>& o = own[name];
+            o.resize(g.lines.size());
             const std::string digits = name.size() >= 2 ? name.substr(name.size() - 2) : name;
             const std::optional<int> chapter = CSVReader::ParseInt32(digits);
-            for (int l = 1; l <= g.LineCount(); ++l) {
+            for (int l = 0; l <= g.LineCount(); ++l) {
+                Future& fl = f[static_cast<std::size_t>(l)];
+                Own& ol = o[static_cast<std::size_t>(l)];
+                fl.liveTest.assign(words, 0);
+                fl.liveCount.assign(words, 0);
+                ol.usedTest.assign(words, 0);
+                ol.usedCount.assign(words, 0);
+                ol.kill.assign(words, 0);
+                if (l == 0)
+                    continue;
                 const LineNode& n = g[l];
-                Future& own = f[static_cast<std::size_t>(l)];
-                own.tests.insert(n.tests.begin(), n.tests.end());
-                own.anywhere.insert(n.anywhere.begin(), n.anywhere.end());
-                own.writes.insert(n.writes.begin(), n.writes.end());
-                own.anyKeyword = n.testsAnyKeyword;
-                own.time = n.testsTime;
-                own.counts = n.countsGames;
+                fl.tests.insert(n.tests.begin(), n.tests.end());
+                fl.anywhere.insert(n.anywhere.begin(), n.anywhere.end());
+                fl.writes.insert(n.writes.begin(), n.writes.end());
+                fl.anyKeyword = n.testsAnyKeyword;
+                fl.time = n.testsTime;
+                fl.counts = n.countsGames;
                 if ((n.typ == "kapitel" || n.typ == "kapitelohnepling") && chapter) {
                     const int next = n.edges.empty() ? 0 : n.edges.front().line;
-                    own.titleChapters.insert(SD::ChapterOfTitle(*chapter, next));
+                    fl.titleChapters.insert(SD::ChapterOfTitle(*chapter, next));
                 }
+                for (std::size_t i = 0; i < items_.size(); ++i) {
+                    const std::string& item = items_[i];
+                    const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+                    bool used = false;
+                    for (const auto* words2 : {&n.tests, &n.anywhere})
+                        for (const std::string& t : *words2)
+                            used = used || Contains(item, t);
+                    if (used)
+                        ol.usedTest[i / 64] |= bit;
+                    if (n.countsGames && HasListWord(item))
+                        ol.usedCount[i / 64] |= bit;
+                    if (std::find(n.kills.begin(), n.kills.end(), item) != n.kills.end())
+                        ol.kill[i / 64] |= bit;
+                }
+                fl.liveTest = ol.usedTest;
+                fl.liveCount = ol.usedCount;
             }
         }
         // Every line takes in what the lines it leads to can do, until nothing changes.
         for (bool changed = true; changed;) {
             changed = false;
             for (auto& [name, g] : graphs_)
-                for (int l = g.LineCount(); l >= 1; --l)
+                for (int l = g.LineCount(); l >= 1; --l) {
+                    Future& here = futures_[name][static_cast<std::size_t>(l)];
+                    const Own& o = own[name][static_cast<std::size_t>(l)];
                     for (const Edge& e : g[l].edges) {
                         const Future* next = At(e.script.empty() ? name : e.script, e.line);
-                        if (next)
-                            changed = futures_[name][static_cast<std::size_t>(l)].Merge(*next) || changed;
+                        if (!next)
+                            continue;
+                        changed = here.Merge(*next) || changed;
+                        for (std::size_t w = 0; w < words; ++w) {
+                            const std::uint64_t test = here.liveTest[w] | (next->liveTest[w] & ~o.kill[w]);
+                            const std::uint64_t count = here.liveCount[w] | (next->liveCount[w] & ~o.kill[w]);
+                            changed = changed || test != here.liveTest[w] || count != here.liveCount[w];
+                            here.liveTest[w] = test;
+                            here.liveCount[w] = count;
+                        }
                     }
+                }
         }
     }
 
@@ -104,19 +170,29 @@ public:
         return &it->second[static_cast<std::size_t>(line)];
     }
     const std::map<std::string, ScriptGraph>& Graphs() const { return graphs_; }
+    // The item's place in the live sets, or -1 for a keyword no line stores.
+    int ItemIndex(const std::string& item) const {
+        auto it = itemIndex_.find(item);
+        return it == itemIndex_.end() ? -1 : static_cast<int>(it->second);
+    }
 
 private:
     std::map<std::string, ScriptGraph> graphs_;
     std::map<std::string, std::vector<Future>> futures_;
+    std::vector<std::string> items_;
+    std::map<std::string, std::size_t> itemIndex_;
 };
 
-bool Related(const std::string& a, const std::string& b) {
-    return a.find(b) != std::string::npos || b.find(a) != std::string::npos;
+bool Related(const std::string& a, const std::string& b) { return Contains(a, b) || Contains(b, a); }
+
+bool Live(const std::vector<std::uint64_t>& bits, int i) {
+    return i >= 0 && (bits[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1;
 }
 
 // The part of the game state that the lines ahead can still see.
-std::string StateKey(const std::string& kind, const std::string& script, int line, const Future* f,
+std::string StateKey(const std::string& kind, const std::string& script, int line, const FutureIndex& index,
                      const GameSystem& gs) {
+    const Future* f = index.At(script, line);
     std::string key = kind + "|" + script + "|" + std::to_string(line);
     if (!f)
         return key + "|" + gs.myChoices + "|" + std::to_string(gs.MeineZeit) + "|" + gs.myTimes;
@@ -125,15 +201,18 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
     // checkBefehle only counts; a listed keyword that nothing ahead writes again counts as one
     // of a number, the others are kept as they are.
     std::vector<const char*> countedSpace, countedBaum;
+    std::set<std::string> rewrittenListWords;
     if (f->counts) {
         auto split = [&](const auto& list, std::vector<const char*>& counted) {
             for (const char* word : list) {
                 const bool rewritten = std::any_of(f->writes.begin(), f->writes.end(),
                                                    [&](const std::string& w) { return Related(w, word); });
-                if (rewritten)
+                if (rewritten) {
                     relevant.insert(word);
-                else
+                    rewrittenListWords.insert(word);
+                } else {
                     counted.push_back(word);
+                }
             }
         };
         split(GameSystem::kSpaceWords, countedSpace);
@@ -147,8 +226,19 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
         if (item.empty())
             continue;
+        const int i = index.ItemIndex(item);
+        if (i >= 0) {
+            // A keyword that a line stores: kept when a test ahead sees it before it is removed
+            // or set anew, or when the count ahead sees it and its word is written again.
+            const bool forCount = Live(f->liveCount, i) &&
+                                  std::any_of(rewrittenListWords.begin(), rewrittenListWords.end(),
+                                              [&](const std::string& w) { return Contains(item, w); });
+            if (Live(f->liveTest, i) || forCount)
+                items.insert(item);
+            continue;
+        }
         for (const std::string& t : relevant)
-            if (item.find(t) != std::string::npos) {
+            if (Contains(item, t)) {
                 items.insert(item);
                 break;
             }
@@ -444,7 +534,7 @@ private:
         GameSystem* gs = reader_->Game();
         if (!gs)
             return;
-        const std::string key = StateKey("line", script, line, s_.future->At(script, line), *gs);
+        const std::string key = StateKey("line", script, line, *s_.future, *gs);
         if (!loopKeys_.insert(key).second) {
             loop_ = true;
             loopAt_ = {script, line};
@@ -469,11 +559,32 @@ private:
 
     [[noreturn]] void End() {
         sem_post(&s_.shared->H().tokens);
-        for (pid_t child : children_)
-            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
+        for (const Child& child : children_)
+            Reap(child);
         s_.shared->H().live.fetch_sub(1);
         _exit(0);
+    }
+
+    // A walk that ends any other way than through End() crashed: its token is given back and
+    // the crash reported where its choice was taken.
+    struct Child {
+        pid_t pid;
+        std::uint64_t from;
+        std::string label, script;
+        int line;
+    };
+    void Reap(const Child& c) {
+        int status = 0;
+        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        sem_post(&s_.shared->H().tokens);
+        s_.shared->H().live.fetch_sub(1);
+        const std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                    : "exit code " + std::to_string(WEXITSTATUS(status));
+        Send(s_.fd, "T\t" + std::to_string(c.from) + "\terror\t" + Clean(c.script) + "\t" + std::to_string(c.line) +
+                        "\t" + Clean(c.label) + "\tthe program crashed on this path (" + how + ")");
     }
 
     // A choice: the state is looked up; a new one is walked once for each option, each in a
@@ -484,7 +595,7 @@ private:
         if (!gs)
             Finish(ExploreFinding::Kind::Error, script, line, "no \"GameSystem\"");
         SharedHeader& h = s_.shared->H();
-        const std::string key = StateKey(kind, script, line, s_.future->At(script, line), *gs);
+        const std::string key = StateKey(kind, script, line, *s_.future, *gs);
         if (h.states.load() >= s_.options.maxStates) {
             h.boundHit.store(1);
             Finish(ExploreFinding::Kind::Bound, script, line, "the state bound stopped the walk here");
@@ -502,6 +613,7 @@ private:
                 const bool wait = s_.options.jobs <= 1 || h.live.load() > 64 * s_.options.jobs;
                 std::fflush(nullptr);
                 h.live.fetch_add(1);
+                const pid_t parent = getpid();
                 const pid_t pid = fork();
                 if (pid < 0) {
                     h.live.fetch_sub(1);
@@ -509,17 +621,21 @@ private:
                     continue;
                 }
                 if (pid > 0) {
+                    const Child child{pid, slot, place + " " + labels[static_cast<std::size_t>(i)], script, line};
                     if (wait) {
                         sem_post(&h.tokens);
-                        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-                        }
+                        Reap(child);
                         while (sem_wait(&h.tokens) < 0 && errno == EINTR) {
                         }
                     } else {
-                        children_.push_back(pid);
+                        children_.push_back(child);
                     }
                     continue;
                 }
+                // A walk must not outlive the one that forked it (an interrupted explore).
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent)
+                    _exit(1);
                 children_.clear();
                 while (sem_wait(&h.tokens) < 0 && errno == EINTR) {
                 }
@@ -540,7 +656,7 @@ private:
     bool startError_ = false;
     std::uint64_t from_;
     std::string label_;
-    std::vector<pid_t> children_;
+    std::vector<Child> children_;
     std::map<std::pair<std::string, int>, int> visits_;
     std::set<std::string> loopKeys_;
     bool loop_ = false;
@@ -654,6 +770,7 @@ ExploreReport Explore(const ExploreOptions& options) {
         shared.H().live.fetch_add(1);
         const pid_t pid = fork();
         if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(pipeFds[0]);
             while (sem_wait(&shared.H().tokens) < 0 && errno == EINTR) {
             }
@@ -683,7 +800,18 @@ ExploreReport Explore(const ExploreOptions& options) {
     std::vector<End> ends;
     std::string pending;
     char buffer[65536];
+    auto lastProgress = std::chrono::steady_clock::now();
     for (;;) {
+        if (options.progress) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            poll(&p, 1, 500);
+            if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(1)) {
+                lastProgress = std::chrono::steady_clock::now();
+                options.progress(static_cast<int>(shared.H().states.load()), static_cast<int>(shared.H().segments.load()));
+            }
+            if (!(p.revents & (POLLIN | POLLHUP)))
+                continue;
+        }
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;

@@ -21,6 +21,7 @@
 #include "authoring/Content.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct ExploreOptions {
     float frameSeconds = 1.0f / 30;
     // Seconds of story time in which nothing happens before a path counts as stuck.
     double patience = 30;
+    // Told now and then how far the walk is (states, stretches read).
+    std::function<void(int states, int segments)> progress;
 };
 
 struct ExploreFinding {

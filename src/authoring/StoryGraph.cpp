@@ -209,8 +209,10 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
             for (int k = 1; k <= 2; ++k) {
                 const std::string kk = std::to_string(k);
                 add(Step::Answer, Target(s, l, "Folgetext" + kk), Label(s.Cell(l, "Entscheidung" + kk), 40));
-                if (std::string v = s.Cell(l, "Variable" + kk); !v.empty())
+                if (std::string v = s.Cell(l, "Variable" + kk); !v.empty()) {
                     n.writes.push_back(v);
+                    n.kills.push_back(v);
+                }
             }
         } else {
             // Every other line goes on at its "Folgetext": the instant control lines, chapter
@@ -226,18 +228,24 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
                         add(Step::Jump, jump, "the element goes on here");
                 for (const std::string& w : facts.writes)
                     n.writes.push_back(w);
+                for (const std::string& w : facts.removes)
+                    n.kills.push_back(w);
             }
         if (s.name == SD::kThemeScript && l == SD::kThemeResetLine && t == "standard")
-            for (const char* w : {"ananas", "pizza"})
+            for (const char* w : {"ananas", "pizza"}) {
                 n.writes.push_back(w);
+                n.kills.push_back(w);
+            }
     }
 
     // Starting the theme script counts the wall and forgets the toppings.
     if (s.name == SD::kThemeScript && count >= SD::kThemeStartLine) {
         LineNode& first = g.lines[static_cast<std::size_t>(SD::kThemeStartLine)];
         first.countsGames = true;
-        for (const char* w : {"space", "baum", "ananas", "pizza"})
+        for (const char* w : {"space", "baum", "ananas", "pizza"}) {
             first.writes.push_back(w);
+            first.kills.push_back(w);
+        }
     }
 
     g.entries.insert(1);

@@ -62,6 +62,9 @@ struct LineNode {
     bool testsTime = false;             // story time
     bool countsGames = false;           // GameSystem::checkBefehle counts its two lists here
     std::vector<std::string> writes;    // keywords stored or removed
+    // Keywords whose earlier state no longer matters after the line: it removes them, or sets
+    // them one way or the other (a decision's two, the game's "space" and "baum").
+    std::vector<std::string> kills;
     // What the line shows (German), for the map.
     std::string text;
 };
