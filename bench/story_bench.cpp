@@ -9,6 +9,7 @@
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
 #include "story/StoryClasses.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,7 @@ std::string ChainScript() {
 }
 
 struct Screen {
+    test::TempFolder folder;
     std::filesystem::path dir;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<Engine> engine;
@@ -44,8 +46,7 @@ struct Screen {
 
     Screen() {
         RegisterStoryClasses();
-        dir = std::filesystem::temp_directory_path() / "kapitel-story-bench";
-        std::filesystem::remove_all(dir);
+        dir = folder.Path();
         std::filesystem::create_directories(dir / "csv");
         std::ofstream(dir / "csv" / "Kapitel02.csv", std::ios::binary) << ChainScript();
         store = SettingsStore::Open(dir / "settings.sqlite3");
@@ -71,7 +72,6 @@ struct Screen {
     ~Screen() {
         engine.reset();
         store.reset();
-        std::filesystem::remove_all(dir);
     }
 };
 

@@ -1,6 +1,7 @@
 // CPU per frame of the story screen ("Interpreter" with its real templates) holding 200 elements
 // in the column, as a long chapter leaves it: the engine's frame (behaviours, sequences,
-// animation, layout) and the software renderer's drawing at the default window size.
+// animation, layout) and the software renderer's drawing at the default window size. The goal:
+// the 200-element frame at most 2.4 times the empty column's (BM_StoryScreen200_AgainstEmpty).
 //
 // Idle: nothing changes but the wait arrow's pulse. Scrolling: the reader drags the column, so
 // every element moves. Growing: the newest bubble's text gets longer every frame, as a timed text
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextSystem.h"
 #include "story/Content_Script.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,13 +47,13 @@ const char* kTyps[] = {"standard", "antwort", "standardtimed", "standard", "antw
 
 // The story screen on a script that places nothing, with the column filled directly.
 struct StoryScreen {
-    fs::path dir = fs::temp_directory_path() / "kapitel-story-screen-bench";
+    test::TempFolder folder;
+    fs::path dir = folder.Path();
     std::unique_ptr<App> app;
     Object* column = nullptr;
     Text* newest = nullptr;
 
     explicit StoryScreen(int elements = kElements) {
-        fs::remove_all(dir);
         fs::create_directories(dir / "content" / "csv");
         std::ofstream(dir / "content" / "csv" / "Leer.csv") << "Typ;Text;Text_EN;Folgetext\ntafelbild;;;\n";
         AppOptions o;
@@ -84,10 +86,7 @@ struct StoryScreen {
         for (int f = 0; f < 120; ++f)
             app->Step(kFrame);
     }
-    ~StoryScreen() {
-        app.reset();
-        fs::remove_all(dir);
-    }
+    ~StoryScreen() { app.reset(); }
 };
 
 enum class Change { None, Scroll, Grow };
@@ -121,7 +120,44 @@ void Frame(benchmark::State& state, Change change, int elements = kElements) {
     state.counters["drawn"] = renderer.Stats().drawn;
     state.counters["culled"] = renderer.Stats().culled;
     state.counters["elements"] = static_cast<double>(screen.column->Children().size());
+    int objects = 0, components = 0;
+    screen.app->GetEngine().ForEachObject(
+        [&](Object& o) {
+            ++objects;
+            components += static_cast<int>(o.Components().size());
+            return true;
+        },
+        IncludeInactive::Yes);
+    state.counters["objects"] = objects;
+    state.counters["components"] = components;
 }
+
+// The 200-element frame against the empty column's, frame by frame in turn, so that both see
+// the same load of the machine; "ratio" is what the goal (at most 2.4) is about.
+void BM_StoryScreen200_AgainstEmpty(benchmark::State& state) {
+    Camera::SetScreenSize(450, 800);
+    StoryScreen full(kElements), empty(0);
+    SoftwareTarget fullTarget(450, 800), emptyTarget(450, 800);
+    SdlRenderer fullRenderer(fullTarget.Renderer(), UploadMode::Dirty);
+    SdlRenderer emptyRenderer(emptyTarget.Renderer(), UploadMode::Dirty);
+    auto frame = [](StoryScreen& screen, SdlRenderer& renderer) {
+        auto t0 = std::chrono::steady_clock::now();
+        screen.app->Step(kFrame);
+        renderer.DrawFrame(screen.app->GetEngine());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    frame(full, fullRenderer);
+    frame(empty, emptyRenderer);
+    double fullSeconds = 0, emptySeconds = 0;
+    for (auto _ : state) {
+        fullSeconds += frame(full, fullRenderer);
+        emptySeconds += frame(empty, emptyRenderer);
+    }
+    state.counters["200 ms"] = benchmark::Counter(fullSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["empty ms"] = benchmark::Counter(emptySeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = emptySeconds > 0 ? fullSeconds / emptySeconds : 0;
+}
+BENCHMARK(BM_StoryScreen200_AgainstEmpty)->Unit(benchmark::kMillisecond);
 
 void BM_StoryScreen200_Idle(benchmark::State& state) { Frame(state, Change::None); }
 void BM_StoryScreen200_Scrolling(benchmark::State& state) { Frame(state, Change::Scroll); }

@@ -105,7 +105,7 @@ function(kap_bench name)
   cmake_parse_arguments(KB "" "" "LIBS" ${ARGN})
   add_executable(${name} ${KB_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${KB_LIBS} benchmark::benchmark Threads::Threads)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KAPITEL_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     KAPITEL_CONTENT_DIR="${KAPITEL_CONTENT_DIR}"

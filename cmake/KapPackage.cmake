@@ -37,7 +37,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/KapPackageDepends.cmake CONTENT
   "set(KAP_PACKAGE_PROGRAMS \"$<TARGET_FILE:kapitel>;$<TARGET_FILE:kapitel-pack>\")\ninclude(\"${CMAKE_SOURCE_DIR}/cmake/KapPackageDepends.cmake\")\n")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/KapPackageDepends.cmake)
-# Addresses the story opens go to xdg-open.
+# Addresses the story opens go to xdg-open; `kapitel map` draws with Graphviz's dot (authors
+# only, so merely suggested).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "graphviz")
 
 include(CPack)

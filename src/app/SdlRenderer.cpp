@@ -5,6 +5,7 @@
 #include "engine/gfx/SpriteRenderer.h"
 #include "engine/gfx/Texture.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/EnabledSet.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
@@ -169,13 +170,33 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     Sweep();
 }
 
+SdlRenderer::Kind SdlRenderer::KindOf(const Behaviour& component) {
+    const std::type_info* type = &typeid(component);
+    KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kindSlots_.size()];
+    if (slot.type == type)
+        return slot.kind;
+    if (auto it = kinds_.find(type); it != kinds_.end()) {
+        slot = {type, it->second};
+        return it->second;
+    }
+    Kind kind = dynamic_cast<const Image*>(&component)            ? Kind::Image
+                : dynamic_cast<const Text*>(&component)           ? Kind::Text
+                : dynamic_cast<const RectMask2D*>(&component)     ? Kind::Mask
+                : dynamic_cast<const SpriteRenderer*>(&component) ? Kind::Sprite
+                                                                  : Kind::Other;
+    kinds_.emplace(type, kind);
+    return kind;
+}
+
 void SdlRenderer::DrawWorld(Engine& engine, Camera* camera) {
     sprites_.clear();
+    if (!EnabledSet<SpriteRenderer>::AnyOn(engine))
+        return;
     engine.ForEachObject(
         [&](Object& o) {
             for (auto& c : o.Components())
-                if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && s->Enabled())
-                    sprites_.push_back(s);
+                if (c->Enabled() && KindOf(*c) == Kind::Sprite)
+                    sprites_.push_back(static_cast<const SpriteRenderer*>(c.get()));
             return true;
         },
         IncludeInactive::No);
@@ -231,7 +252,7 @@ void SdlRenderer::DrawUi(const Object& o, const Affine2& parentWorld, Clip clip)
     if (o.HasRect()) {
         // A mask clips its own graphic and everything below it to its rectangle.
         for (auto& c : o.Components()) {
-            if (!c->Enabled() || !dynamic_cast<const RectMask2D*>(c.get()))
+            if (!c->Enabled() || KindOf(*c) != Kind::Mask)
                 continue;
             Rect r = o.LocalRect();
             Vec2 p[4] = {toOutput.Apply({r.x, r.y}), toOutput.Apply({r.x + r.w, r.y}),
@@ -257,10 +278,11 @@ void SdlRenderer::DrawUi(const Object& o, const Affine2& parentWorld, Clip clip)
         for (auto& c : o.Components()) {
             if (!c->Enabled())
                 continue;
-            if (auto* image = dynamic_cast<const Image*>(c.get()))
-                DrawImage(*image, o, toOutput);
-            else if (auto* text = dynamic_cast<const Text*>(c.get()))
-                DrawText(*text, o, toOutput);
+            switch (KindOf(*c)) {
+            case Kind::Image: DrawImage(static_cast<const Image&>(*c), o, toOutput); break;
+            case Kind::Text: DrawText(static_cast<const Text&>(*c), o, toOutput); break;
+            default: break;
+            }
         }
     }
     for (auto& child : o.Children())
@@ -276,6 +298,19 @@ void SdlRenderer::DrawImage(const Image& image, const Object& o, const Affine2& 
     Rect r = o.LocalRect();
     if (r.w <= 0 || r.h <= 0)
         return;
+    // An image wholly outside the clip is culled before its texture is looked up; every fill
+    // draws within the rectangle.
+    {
+        Vec2 p[4] = {toOutput.Apply({r.x, r.y}), toOutput.Apply({r.x + r.w, r.y}), toOutput.Apply({r.x, r.y + r.h}),
+                     toOutput.Apply({r.x + r.w, r.y + r.h})};
+        float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+        for (const Vec2& q : p)
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        if (x1 <= clip_.x || x0 >= clip_.x + clip_.w || y1 <= clip_.y || y0 >= clip_.y + clip_.h) {
+            ++stats_.culled;
+            return;
+        }
+    }
     const Sprite* sprite = image.sprite.sprite && image.sprite.sprite->Valid() ? image.sprite.sprite.get() : nullptr;
     SDL_Texture* texture = nullptr;
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
@@ -358,6 +393,30 @@ void SdlRenderer::DrawImage(const Image& image, const Object& o, const Affine2& 
     quad(0, 0, 1, 1);
 }
 
+const SdlRenderer::TextExtent& SdlRenderer::ExtentOf(const Text& text, const TextSettings& settings) {
+    TextExtent& e = extents_[&text];
+    e.lastFrame = frame_;
+    if (e.measured && e.text == text.text && e.settings == settings)
+        return e;
+    e.measured = true;
+    e.text = text.text;
+    e.settings = settings;
+    auto layout = TextSystem::Shared().Layout(text.text, settings);
+    e.empty = layout->LineCount() == 0;
+    if (e.empty)
+        return e;
+    const float margin = static_cast<float>(layout->FontSize());
+    e.x0 = std::min(0.0f, settings.width);
+    e.x1 = std::max(0.0f, settings.width);
+    e.y0 = std::min(0.0f, layout->Lines().front().top) - margin;
+    e.y1 = std::max(settings.height, layout->Lines().back().top + layout->Lines().back().lineSkip) + margin;
+    for (auto& line : layout->Lines()) {
+        e.x0 = std::min(e.x0, line.x - margin);
+        e.x1 = std::max(e.x1, line.x + line.width + margin);
+    }
+    return e;
+}
+
 void SdlRenderer::DrawText(const Text& text, const Object& o, const Affine2& toOutput) {
     Color color = text.DrawColor();
     if (color.a <= 0 || text.text.empty() || clip_.Empty())
@@ -369,18 +428,11 @@ void SdlRenderer::DrawText(const Text& text, const Object& o, const Affine2& toO
     auto place = [&](float x, float y) { return toOutput.Apply({r.x + x, r.y + r.h - y}); };
 
     // Cull by where the lines lie (they may overflow the rectangle) before rasterising.
-    auto layout = system.Layout(text.text, settings);
-    if (layout->LineCount() == 0)
+    const TextExtent& extent = ExtentOf(text, settings);
+    if (extent.empty)
         return;
-    float margin = static_cast<float>(layout->FontSize());
-    float x0 = std::min(0.0f, settings.width), x1 = std::max(0.0f, settings.width);
-    float y0 = std::min(0.0f, layout->Lines().front().top) - margin;
-    float y1 = std::max(settings.height, layout->Lines().back().top + layout->Lines().back().lineSkip) + margin;
-    for (auto& line : layout->Lines()) {
-        x0 = std::min(x0, line.x - margin);
-        x1 = std::max(x1, line.x + line.width + margin);
-    }
-    Vec2 e[4] = {place(x0, y0), place(x1, y0), place(x0, y1), place(x1, y1)};
+    Vec2 e[4] = {place(extent.x0, extent.y0), place(extent.x1, extent.y0), place(extent.x0, extent.y1),
+                 place(extent.x1, extent.y1)};
     float ex0 = e[0].x, ex1 = ex0, ey0 = e[0].y, ey1 = ey0;
     for (auto& p : e)
         ex0 = std::min(ex0, p.x), ex1 = std::max(ex1, p.x), ey0 = std::min(ey0, p.y), ey1 = std::max(ey1, p.y);
@@ -581,6 +633,7 @@ void SdlRenderer::Sweep() {
             ++it;
         }
     }
+    std::erase_if(extents_, [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
     stats_.liveTextures = textures_.size();
     stats_.liveTextTextures = texts_.size();
 }

@@ -22,8 +22,12 @@
 #include "app/Renderer.h"
 #include "engine/gfx/Color32.h"
 #include "engine/gfx/TextureUploader.h"
+#include "engine/ui/TextSettings.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +36,7 @@ struct SDL_Texture;
 
 namespace kap {
 
+class Behaviour;
 class Camera;
 class Image;
 class Object;
@@ -81,6 +86,19 @@ private:
         SDL_Texture* texture = nullptr;
         uint64_t lastFrame = 0;
     };
+    // Where a label's lines lie in its rectangle (x right from the left edge, y down from the
+    // top), with a font size of margin, for culling; measured again only when the label's text
+    // or settings change.
+    struct TextExtent {
+        std::string text;
+        TextSettings settings;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool measured = false;
+        bool empty = true;
+        uint64_t lastFrame = 0;
+    };
+    // What a component is to the renderer.
+    enum class Kind : uint8_t { Other, Image, Text, Mask, Sprite };
     // Output pixels: the current clip, or nothing to draw into.
     struct Clip {
         int x = 0, y = 0, w = 0, h = 0;
@@ -101,6 +119,8 @@ private:
     SDL_Texture* TextTextureFor(const std::shared_ptr<const TextBitmap>& bitmap);
     void SetClip(Clip clip);
     void Sweep();
+    Kind KindOf(const Behaviour& component);
+    const TextExtent& ExtentOf(const Text& text, const TextSettings& settings);
 
     SDL_Renderer* renderer_;
     UploadMode mode_;
@@ -113,6 +133,16 @@ private:
     std::unordered_map<const TextBitmap*, TextEntry> texts_;
     // Reused between frames to spare allocations.
     std::vector<const SpriteRenderer*> sprites_;
+    // A component's kind, found once per class with a dynamic_cast: a walk over a long story
+    // column would otherwise cast every component of every element three times a frame.
+    std::unordered_map<const std::type_info*, Kind> kinds_;
+    // The last kinds asked for, by class, in front of the map.
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::Other;
+    };
+    std::array<KindSlot, 64> kindSlots_{};
+    std::unordered_map<const Text*, TextExtent> extents_;
 };
 
 } // namespace kap

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/EnabledSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,13 +109,19 @@ Vec2 Camera::ScreenToCanvasPoint(Vec2 p) {
     return {(p.x - gScreenWidth * 0.5f) / s, (p.y - gScreenHeight * 0.5f) / s};
 }
 
+void Camera::OnEnable() { GetEngine().Get<EnabledSet<Camera>>().Add(*this); }
+void Camera::OnDisable() { GetEngine().Get<EnabledSet<Camera>>().Remove(*this); }
+
 Camera* Camera::Main(Engine& engine) {
+    if (!EnabledSet<Camera>::AnyOn(engine))
+        return nullptr;
     Camera* tagged = nullptr;
     Camera* first = nullptr;
     engine.ForEachObject(
         [&](Object& o) {
-            for (auto* cam : o.GetComponents<Camera>()) {
-                if (!cam->IsActiveAndEnabled())
+            for (auto& c : o.Components()) {
+                auto* cam = dynamic_cast<Camera*>(c.get());
+                if (!cam || !cam->IsActiveAndEnabled())
                     continue;
                 if (!first)
                     first = cam;

@@ -66,6 +66,10 @@ public:
     // active and enabled camera, in hierarchy order; null when there is none.
     static Camera* Main(Engine& engine);
 
+    // Kept in the engine's EnabledSet<Camera>, so Main needs no walk when there is no camera.
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Describe(ClassInfo<Camera>& c);
 
 private:

@@ -2,8 +2,12 @@
 
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/EnabledSet.h"
 
 namespace kap {
+
+void SpriteRenderer::OnEnable() { GetEngine().Get<EnabledSet<SpriteRenderer>>().Add(*this); }
+void SpriteRenderer::OnDisable() { GetEngine().Get<EnabledSet<SpriteRenderer>>().Remove(*this); }
 
 void SpriteRenderer::SetSprite(const std::string& spriteName) {
     sprite.name = spriteName;

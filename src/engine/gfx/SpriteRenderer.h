@@ -34,6 +34,11 @@ public:
     // without a valid sprite.
     Rect LocalBounds() const;
 
+    // Kept in the engine's EnabledSet<SpriteRenderer>, so a screen without sprites is drawn
+    // without a walk over its objects for them.
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Describe(ClassInfo<SpriteRenderer>& c);
 };
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct ClassDesc {
     std::string name;
     std::type_index type = typeid(void);
     std::string library;  // the library that registered it; empty outside RegisterLibrary
+    // Whether the class (or a base below Behaviour) has an Update of its own; the frame calls
+    // no other's.
+    bool hasUpdate = true;
     const ClassDesc* base = nullptr;
     std::function<std::unique_ptr<Behaviour>()> create;
     std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
@@ -109,6 +113,7 @@ template <class T> void ClassRegistry::Register(const std::string& name) {
     ClassDesc& desc = Add(name, std::type_index(typeid(T)));
     desc.create = [] { return std::unique_ptr<Behaviour>(new T()); };
     desc.clone = [](const Behaviour& b) { return std::unique_ptr<Behaviour>(new T(static_cast<const T&>(b))); };
+    desc.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
     ClassInfo<T> info{desc};
     T::Describe(info);
 }

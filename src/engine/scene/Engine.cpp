@@ -79,11 +79,14 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    std::vector<Ref<Behaviour>> list;
+    // The list is a member so that a frame does not allocate it again; an Update that steps the
+    // engine itself (none should) gets a list of its own.
+    std::vector<Ref<Behaviour>> list = std::move(updateList_);
+    list.clear();
     ForEachObject(
         [&](Object& o) {
             for (auto& c : o.Components())
-                if (c->started_ && c->enabled_)
+                if (c->started_ && c->enabled_ && (!c->class_ || c->class_->hasUpdate))
                     list.emplace_back(c.get());
             return true;
         },
@@ -93,6 +96,8 @@ void Engine::RunUpdates() {
         if (b && b->started_ && b->IsActiveAndEnabled())
             b->Update();
     }
+    list.clear();
+    updateList_ = std::move(list);
 }
 
 void Engine::ForEachObject(const std::function<bool(Object&)>& visit, IncludeInactive inactive) const {

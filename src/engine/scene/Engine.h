@@ -148,6 +148,7 @@ private:
     std::vector<std::unique_ptr<Object>> sceneRoots_;
     std::vector<std::unique_ptr<Object>> keptRoots_;
     std::vector<Ref<Behaviour>> pendingStarts_;
+    std::vector<Ref<Behaviour>> updateList_;
     struct PendingDestroy {
         Ref<Object> object;
         double due;

@@ -50,8 +50,12 @@ Affine2 Object::LocalMatrix() const {
         Vec2 amax{pr.x + rect_.anchorMax.x * pr.w, pr.y + rect_.anchorMax.y * pr.h};
         t = t + Vec2{Lerp(amin.x, amax.x, rect_.pivot.x), Lerp(amin.y, amax.y, rect_.pivot.y)};
     }
-    float rad = localEulerAngles.z * 3.14159265358979f / 180.0f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    // Most objects are not turned; they need no sine and cosine.
+    float cs = 1, sn = 0;
+    if (localEulerAngles.z != 0) {
+        float rad = localEulerAngles.z * 3.14159265358979f / 180.0f;
+        cs = std::cos(rad), sn = std::sin(rad);
+    }
     return {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, t.x, t.y};
 }
 

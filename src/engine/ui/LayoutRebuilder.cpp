@@ -356,7 +356,7 @@ struct Hasher {
             Mix(c->Enabled());
         }
         if (const Text* t = p.text) {
-            Mix(t->text);
+            Mix(t->TextHash());
             Mix(t->font.name);
             Mix(t->fontSize);
             Mix(static_cast<int>(t->fontStyle));

@@ -5,7 +5,8 @@
 // whose inputs changed is laid out again: widths first, then heights, so that a text label's
 // preferred height is measured at the width it gets. Changes are noticed by a hash over what
 // the layout reads (rectangles, active flags, components, texts and layout fields of the
-// arranged children), so an unchanged tree costs one walk over its children and no text layout.
+// arranged children), so an unchanged tree costs one walk over its children and no text layout;
+// a label's text is hashed again only when it changed (Text::TextHash).
 //
 // Code that needs sizes at once (after adding a child to the story column, before scrolling to
 // its end) calls ForceRebuild.

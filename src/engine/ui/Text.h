@@ -6,6 +6,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextSettings.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,16 @@ public:
 
     void SetText(std::string value) { text = std::move(value); }
     const std::string& GetText() const { return text; }
+    // A hash of `text`, worked out again only when the text differs from the one last hashed:
+    // the layout looks at every label each frame, and most labels never change.
+    std::size_t TextHash() const {
+        if (!hashed_ || hashedText_ != text) {
+            hashedText_ = text;
+            textHash_ = std::hash<std::string>{}(text);
+            hashed_ = true;
+        }
+        return textHash_;
+    }
 
     // The settings the label is laid out with, from its fields and its rectangle.
     TextSettings Settings() const;
@@ -51,6 +63,11 @@ public:
     int ResolvedFontSize() const;
 
     static void Describe(ClassInfo<Text>& c);
+
+private:
+    mutable std::string hashedText_;
+    mutable std::size_t textHash_ = 0;
+    mutable bool hashed_ = false;
 };
 
 } // namespace kap
