@@ -15,12 +15,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <semaphore.h>
@@ -49,6 +51,9 @@ struct Future {
     // what a test ahead finds (liveTest) or what the game count ahead counts (liveCount): a
     // line ahead looks at it before any line removes it or sets it anew.
     std::vector<std::uint64_t> liveTest, liveCount;
+    // The minutes of story time that can still come before a line ahead compares the time with
+    // the limit (more than the limit: that comparison is decided, whatever the time now).
+    std::bitset<SD::kStoryTimeLimit + 1> offsets;
 
     bool Merge(const Future& o) {
         const std::size_t before = tests.size() + anywhere.size() + writes.size() + titleChapters.size();
@@ -66,10 +71,15 @@ struct Future {
 
 bool Contains(const std::string& item, const std::string& word) { return item.find(word) != std::string::npos; }
 
+// GameSystem::HasItem(word) looks for "word|": a keyword held that ends in the word.
+bool EndsWith(const std::string& item, const std::string& word) {
+    return item.size() >= word.size() && item.compare(item.size() - word.size(), word.size(), word) == 0;
+}
+
 bool HasListWord(const std::string& item) {
     for (const auto* list : {&GameSystem::kSpaceWords, &GameSystem::kBaumWords})
         for (const char* w : *list)
-            if (Contains(item, w))
+            if (EndsWith(item, w))
                 return true;
     return false;
 }
@@ -116,6 +126,10 @@ public:
                 fl.writes.insert(n.writes.begin(), n.writes.end());
                 fl.anyKeyword = n.testsAnyKeyword;
                 fl.time = n.testsTime;
+                if (n.testsTime)
+                    fl.offsets.set(0);
+                if (n.minutes < 0)
+                    timeFalls_ = true;
                 fl.counts = n.countsGames;
                 if ((n.typ == "kapitel" || n.typ == "kapitelohnepling") && chapter) {
                     const int next = n.edges.empty() ? 0 : n.edges.front().line;
@@ -125,14 +139,18 @@ public:
                     const std::string& item = items_[i];
                     const std::uint64_t bit = std::uint64_t(1) << (i % 64);
                     bool used = false;
-                    for (const auto* words2 : {&n.tests, &n.anywhere})
-                        for (const std::string& t : *words2)
-                            used = used || Contains(item, t);
+                    for (const std::string& t : n.tests)
+                        used = used || EndsWith(item, t);
+                    for (const std::string& t : n.anywhere)
+                        used = used || Contains(item, t);
                     if (used)
                         ol.usedTest[i / 64] |= bit;
                     if (n.countsGames && HasListWord(item))
                         ol.usedCount[i / 64] |= bit;
-                    if (std::find(n.kills.begin(), n.kills.end(), item) != n.kills.end())
+                    const bool killed =
+                        std::any_of(n.kills.begin(), n.kills.end(), [&](const std::string& k) { return EndsWith(item, k); }) ||
+                        std::find(n.sets.begin(), n.sets.end(), item) != n.sets.end();
+                    if (killed)
                         ol.kill[i / 64] |= bit;
                 }
                 fl.liveTest = ol.usedTest;
@@ -151,6 +169,9 @@ public:
                         if (!next)
                             continue;
                         changed = here.Merge(*next) || changed;
+                        const auto offsets = here.offsets | (next->offsets << std::max(0, g[l].minutes));
+                        changed = changed || offsets != here.offsets;
+                        here.offsets = offsets;
                         for (std::size_t w = 0; w < words; ++w) {
                             const std::uint64_t test = here.liveTest[w] | (next->liveTest[w] & ~o.kill[w]);
                             const std::uint64_t count = here.liveCount[w] | (next->liveCount[w] & ~o.kill[w]);
@@ -170,6 +191,8 @@ public:
         return &it->second[static_cast<std::size_t>(line)];
     }
     const std::map<std::string, ScriptGraph>& Graphs() const { return graphs_; }
+    // A clock line takes time away: the time is then kept as it is in the states.
+    bool TimeFalls() const { return timeFalls_; }
     // The item's place in the live sets, or -1 for a keyword no line stores.
     int ItemIndex(const std::string& item) const {
         auto it = itemIndex_.find(item);
@@ -181,9 +204,11 @@ private:
     std::map<std::string, std::vector<Future>> futures_;
     std::vector<std::string> items_;
     std::map<std::string, std::size_t> itemIndex_;
+    bool timeFalls_ = false;
 };
 
-bool Related(const std::string& a, const std::string& b) { return Contains(a, b) || Contains(b, a); }
+// Whether storing or removing keyword a can change whether word b is held.
+bool Related(const std::string& a, const std::string& b) { return EndsWith(a, b) || EndsWith(b, a); }
 
 bool Live(const std::vector<std::uint64_t>& bits, int i) {
     return i >= 0 && (bits[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1;
@@ -196,8 +221,6 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
     std::string key = kind + "|" + script + "|" + std::to_string(line);
     if (!f)
         return key + "|" + gs.myChoices + "|" + std::to_string(gs.MeineZeit) + "|" + gs.myTimes;
-    std::set<std::string> relevant(f->tests.begin(), f->tests.end());
-    relevant.insert(f->anywhere.begin(), f->anywhere.end());
     // checkBefehle only counts; a listed keyword that nothing ahead writes again counts as one
     // of a number, the others are kept as they are.
     std::vector<const char*> countedSpace, countedBaum;
@@ -208,7 +231,6 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
                 const bool rewritten = std::any_of(f->writes.begin(), f->writes.end(),
                                                    [&](const std::string& w) { return Related(w, word); });
                 if (rewritten) {
-                    relevant.insert(word);
                     rewrittenListWords.insert(word);
                 } else {
                     counted.push_back(word);
@@ -226,22 +248,22 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
         if (item.empty())
             continue;
+        const bool forRewrittenWord = std::any_of(rewrittenListWords.begin(), rewrittenListWords.end(),
+                                                  [&](const std::string& w) { return EndsWith(item, w); });
         const int i = index.ItemIndex(item);
         if (i >= 0) {
             // A keyword that a line stores: kept when a test ahead sees it before it is removed
             // or set anew, or when the count ahead sees it and its word is written again.
-            const bool forCount = Live(f->liveCount, i) &&
-                                  std::any_of(rewrittenListWords.begin(), rewrittenListWords.end(),
-                                              [&](const std::string& w) { return Contains(item, w); });
-            if (Live(f->liveTest, i) || forCount)
+            if (Live(f->liveTest, i) || (Live(f->liveCount, i) && forRewrittenWord))
                 items.insert(item);
             continue;
         }
-        for (const std::string& t : relevant)
-            if (Contains(item, t)) {
-                items.insert(item);
-                break;
-            }
+        // One no line stores (the game's own): kept when anything ahead may look at it.
+        const bool seen = forRewrittenWord ||
+                          std::any_of(f->tests.begin(), f->tests.end(), [&](const std::string& t) { return EndsWith(item, t); }) ||
+                          std::any_of(f->anywhere.begin(), f->anywhere.end(), [&](const std::string& t) { return Contains(item, t); });
+        if (seen)
+            items.insert(item);
     }
     key += "|k:";
     for (const std::string& item : items)
@@ -252,12 +274,12 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
             space += gs.HasItem(w) ? 1 : 0;
         for (const char* w : countedBaum)
             baum += gs.HasItem(w) ? 1 : 0;
-        key += "|c:" + std::to_string(space) + "," + std::to_string(baum);
+        // checkBefehle compares the two counts, and what comes ahead adds to them alike.
+        key += "|c:" + std::to_string(space - baum);
     }
     if (f->anyKeyword)
         key += gs.myChoices.find('|') != std::string::npos ? "|any" : "|none";
     if (f->time) {
-        key += "|t:" + std::to_string(gs.MeineZeit);
         std::set<std::string> entries;
         std::string_view times = gs.myTimes;
         while (!times.empty()) {
@@ -270,8 +292,19 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
             if (auto c = CSVReader::ParseInt32(entry.substr(0, colon)); c && f->titleChapters.count(*c))
                 entries.insert(entry);
         }
-        for (const std::string& e : entries)
-            key += "," + e;
+        // Story time only grows, and it is only compared with the limit: two times are alike
+        // when every comparison ahead comes out the same for both. A chapter title ahead that
+        // takes out times stored earlier would make it fall: then the time is kept as it is.
+        if (entries.empty() && !index.TimeFalls() && gs.MeineZeit >= 0) {
+            int late = 0;
+            for (int s = std::max(0, SD::kStoryTimeLimit + 1 - gs.MeineZeit); s <= SD::kStoryTimeLimit; ++s)
+                late += f->offsets[static_cast<std::size_t>(s)] ? 1 : 0;
+            key += "|t>" + std::to_string(late);
+        } else {
+            key += "|t:" + std::to_string(gs.MeineZeit);
+            for (const std::string& e : entries)
+                key += "," + e;
+        }
     }
     return key;
 }
@@ -433,6 +466,8 @@ public:
         app_->GetEngine().Get<StoryLaunch>().onText = [this](const std::string& text, bool) {
             lastText_ = RichText::StripTags(text);
         };
+        if (!startError_ && !std::getenv("KAP_NOWARM"))
+            WarmSprites();
     }
 
     [[noreturn]] void Run() {
@@ -523,6 +558,44 @@ public:
 private:
     static std::string Place(const Moment& m) { return m.script + ":" + std::to_string(m.line); }
 
+    // Every picture the screens and templates name, decoded once before the first fork: a
+    // sprite first loaded after it (a game screen, a template) would be decoded again by each
+    // walk that gets there.
+    void WarmSprites() {
+        ResourceLoader& resources = app_->GetEngine().resources;
+        std::set<std::string> names;
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+            if (j.is_string()) {
+                const std::string& v = j.get_ref<const std::string&>();
+                if (!v.empty() && v.size() < 200 && v.find("..") == std::string::npos)
+                    names.insert(v);
+            } else if (j.is_structured()) {
+                for (const auto& child : j)
+                    walk(child);
+            }
+        };
+        for (const fs::path& folder : resources.SearchFolders())
+            for (const char* sub : {"scenes", "ui"}) {
+                std::error_code ec;
+                for (fs::recursive_directory_iterator it(folder / sub, ec), end; !ec && it != end; it.increment(ec)) {
+                    if (it->path().extension() != ".json")
+                        continue;
+                    std::ifstream in(it->path());
+                    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+                    if (!j.is_discarded())
+                        walk(j);
+                }
+            }
+        for (const std::string& name : names) {
+            std::error_code ec;
+            bool exists = false;
+            for (const fs::path& folder : resources.SearchFolders())
+                exists = exists || fs::is_regular_file(folder / "sprites" / (name + ".png"), ec);
+            if (exists)
+                resources.LoadSprite(name);
+        }
+    }
+
     // A line the interpreter took up: the line counts as reached, and a line that comes round
     // again and again in one stretch of reading with nothing changed is a loop without an end.
     void Saw(const std::string& script, int line) {
@@ -601,6 +674,8 @@ private:
             Finish(ExploreFinding::Kind::Bound, script, line, "the state bound stopped the walk here");
         }
         const auto [slot, fresh] = s_.shared->Insert(Hash(key));
+        if (fresh && std::getenv("KAP_EXPLORE_KEYS"))
+            std::fprintf(stderr, "KEY %s\n", key.c_str());
         Send(s_.fd, "E\t" + std::to_string(from_) + "\t" + std::to_string(slot) + "\t" + Clean(label_));
         if (!fresh)
             End();
@@ -610,7 +685,7 @@ private:
         for (int i = 0; i < n; ++i) {
             const bool last = i == n - 1;
             if (!last) {
-                const bool wait = s_.options.jobs <= 1 || h.live.load() > 64 * s_.options.jobs;
+                const bool wait = s_.options.jobs <= 1 || h.live.load() > 8 * s_.options.jobs;
                 std::fflush(nullptr);
                 h.live.fetch_add(1);
                 const pid_t parent = getpid();

@@ -41,6 +41,19 @@ std::string LabelText(Object* o) {
     return t ? RichText::StripTags(t->GetText()) : std::string();
 }
 
+// A child at any depth, shown or not.
+Object* Descendant(Object* parent, const std::string& name) {
+    if (!parent)
+        return nullptr;
+    for (auto& child : parent->Children()) {
+        if (child->name == name)
+            return child.get();
+        if (Object* found = Descendant(child.get(), name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const char* KindName(Moment::Kind kind) {
@@ -104,8 +117,9 @@ void StoryReader::Refresh() {
     }
     screen_.script = cs;
     screen_.bar = engine.Find("Knoepfe");
-    screen_.button1 = ChildOf(screen_.bar.Get(), "Button1");
-    screen_.button2 = ChildOf(screen_.bar.Get(), "Button2");
+    // The answers are hidden until a decision shows them.
+    screen_.button1 = Descendant(screen_.bar.Get(), "Button1");
+    screen_.button2 = Descendant(screen_.bar.Get(), "Button2");
     screen_.arrow = cs->WartePfeil.Get();
 }
 

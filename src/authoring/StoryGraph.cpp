@@ -110,16 +110,22 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
         };
         auto next = [&] { add(Step::Next, Target(s, l, "Folgetext")); };
         const std::string& t = n.typ;
+        if (t == "zeit")
+            n.minutes = CSVReader::ParseInt32(s.Cell(l, "Einschub")).value_or(0);
 
         if (t == "verzweigung" || t == "gamespeichern") {
             hasBranches = true;
             const std::string v2 = s.Cell(l, "Variable2"), v3 = s.Cell(l, "Variable3");
             for (int k = 1; k <= 3; ++k) {
                 const std::string v = s.Cell(l, "Variable" + std::to_string(k));
-                if (v.empty())
-                    n.testsAnyKeyword = true;
-                else
+                // An empty keyword is held whenever any keyword is; that matters only where
+                // its branch leads elsewhere than the first one, where every branch ends up
+                // when nothing is held.
+                const int to = Target(s, l, "Folgetext" + std::to_string(k));
+                if (!v.empty())
                     n.tests.push_back(v);
+                else if (k > 1 && to != 0 && to != Target(s, l, "Folgetext1"))
+                    n.testsAnyKeyword = true;
             }
             for (auto w : SD::kBranchExitWords)
                 n.tests.emplace_back(w);
@@ -198,8 +204,11 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
             add(Step::NoMicrophone, SD::kNoMicrophoneLine, "microphone refused");
         } else if (t == "zufall") {
             next();
-            for (const std::string& w : content.RandomWords())
+            // The roulette forgets the words it gave before and stores the one it stops at.
+            for (const std::string& w : content.RandomWords()) {
                 n.writes.push_back(w);
+                n.kills.push_back(w);
+            }
         } else if (t == "zeichenbrett") {
             next();
             const int resume = Target(s, l, "Einschub");
@@ -242,10 +251,10 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
     if (s.name == SD::kThemeScript && count >= SD::kThemeStartLine) {
         LineNode& first = g.lines[static_cast<std::size_t>(SD::kThemeStartLine)];
         first.countsGames = true;
-        for (const char* w : {"space", "baum", "ananas", "pizza"}) {
+        for (const char* w : {"space", "baum", "ananas", "pizza"})
             first.writes.push_back(w);
-            first.kills.push_back(w);
-        }
+        first.sets = {"space", "baum"};
+        first.kills.insert(first.kills.end(), {"ananas", "pizza"});
     }
 
     g.entries.insert(1);
