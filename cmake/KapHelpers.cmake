@@ -97,7 +97,13 @@ function(kap_test name)
     KAPITEL_CONTENT_DIR="${KAPITEL_CONTENT_DIR}"
     KAPITEL_ASSET_DIR="${KAPITEL_ASSET_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # Tests see KAPITEL_SANITIZED=1 in the sanitizer build, so the few long walks through the whole
+  # story can take a shorter road there (tests/support/Sanitized.h).
+  set(env "")
+  if(KAPITEL_SANITIZE)
+    set(env ENVIRONMENT KAPITEL_SANITIZED=1)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${env})
 endfunction()
 
 # kap_bench(NAME source... [LIBS lib...])

@@ -1,6 +1,10 @@
 #include "app/AppOptions.h"
 
+#include "app/PlayFile.h"
+
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 
 namespace kap {
 
@@ -67,9 +71,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.listComponents = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--data-dir needs a folder, not an empty name";
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--content") {
             if (!value(v)) return std::nullopt;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(v, ec)) {
+                error = "--content " + v + ": no such folder";
+                return std::nullopt;
+            }
             o.contentDirs.push_back(v);
         } else if (a == "--lang") {
             if (!value(v)) return std::nullopt;
@@ -105,8 +118,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (!value(v)) return std::nullopt;
             double s = 0;
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
-            if (ec != std::errc() || p != v.data() + v.size() || s < 0) {
+            if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(s) || s < 0) {
                 error = "--seconds takes a number of seconds, not " + v;
+                return std::nullopt;
+            }
+            if (s > PlayAction::kMaxSeconds) {
+                error = "--seconds may be at most " + std::to_string(int(PlayAction::kMaxSeconds)) +
+                        " (one simulated day), not " + v;
                 return std::nullopt;
             }
             o.seconds = s;

@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include "app/PlayFile.h"
 #include "engine/audio/TestMicrophone.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
@@ -8,8 +9,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -23,13 +25,19 @@ void HeadlessDriver::Step(int frames) {
         app_.Step(dt_);
 }
 
-void HeadlessDriver::Wait(double seconds) {
-    int frames = static_cast<int>(std::ceil(seconds / dt_ - 1e-6));
-    Step(frames);
+// How many frames a span of time takes; nothing for a negative or not-a-number span, and at most
+// one simulated day, so that no count overflows.
+int HeadlessDriver::FramesFor(double seconds, double slack) const {
+    if (!(seconds > 0))
+        return 0;
+    seconds = std::min(seconds, PlayAction::kMaxSeconds);
+    return static_cast<int>(std::ceil(seconds / dt_ - slack));
 }
 
+void HeadlessDriver::Wait(double seconds) { Step(FramesFor(seconds, 1e-6)); }
+
 bool HeadlessDriver::Until(const std::string& name, double timeoutSeconds) {
-    int frames = static_cast<int>(std::ceil(timeoutSeconds / dt_));
+    int frames = FramesFor(timeoutSeconds, 0);
     for (int i = 0; i <= frames; ++i) {
         if (GetEngine().Find(name))
             return true;
@@ -167,32 +175,6 @@ std::optional<std::string> HeadlessDriver::TextOf(const std::string& name) {
     return t->text;
 }
 
-namespace {
-
-std::string Trim(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r'))
-        --b;
-    return std::string(s.substr(a, b - a));
-}
-
-bool ParseNumber(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-// Splits "verb rest" at the first blank.
-std::pair<std::string, std::string> Verb(const std::string& line) {
-    auto sp = line.find_first_of(" \t");
-    if (sp == std::string::npos)
-        return {line, ""};
-    return {line.substr(0, sp), Trim(line.substr(sp + 1))};
-}
-
-} // namespace
-
 HeadlessDriver::PlayResult HeadlessDriver::Play(const std::string& script, const std::string& source,
                                                 std::string& error) {
     std::istringstream in(script);
@@ -200,79 +182,83 @@ HeadlessDriver::PlayResult HeadlessDriver::Play(const std::string& script, const
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#')
-            continue;
-        auto [verb, rest] = Verb(line);
+        const std::string line = TrimPlayLine(raw);
         auto fail = [&](const std::string& what) {
             error = source + ":" + std::to_string(lineNo) + ": " + line + ": " + what;
             return PlayResult::Failed;
         };
-        if (verb == "wait") {
-            double s = 0;
-            if (!ParseNumber(rest, s) || s < 0)
-                return fail("expected a number of seconds");
-            Wait(s);
-        } else if (verb == "until") {
-            auto [name, timeoutText] = Verb(rest);
-            double timeout = 10;
-            if (!timeoutText.empty() && !ParseNumber(timeoutText, timeout))
-                return fail("expected a timeout in seconds after the name");
-            if (name.empty())
-                return fail("expected an object name");
-            if (!Until(name, timeout)) {
+        std::string why;
+        std::optional<PlayAction> action = ParsePlayLine(line, &why);
+        if (!action) {
+            if (!why.empty())
+                return fail(why);
+            continue;
+        }
+        using V = PlayAction::Verb;
+        switch (action->verb) {
+        case V::Wait:
+            Wait(action->seconds);
+            break;
+        case V::Until:
+            if (!Until(action->name, action->seconds)) {
                 error = source + ":" + std::to_string(lineNo) + ": " + line + ": timed out after " +
-                        Trim(std::to_string(timeout)) + " s";
+                        TrimPlayLine(std::to_string(action->seconds)) + " s";
                 return PlayResult::TimedOut;
             }
-        } else if (verb == "tap" || verb == "tap?" || verb == "tap!") {
-            std::string why;
-            if (rest.empty())
-                return fail("expected an object name");
-            bool done = verb == "tap!" ? TapDirect(rest, &why) : Tap(rest, &why);
+            break;
+        case V::Tap:
+        case V::TapIfAny:
+        case V::TapDirect: {
+            std::string tapWhy;
+            const bool done = action->verb == V::TapDirect ? TapDirect(action->name, &tapWhy) : Tap(action->name, &tapWhy);
             // "tap?" offers a tap that a reader may not be able to make at this moment.
-            if (!done && verb != "tap?")
-                return fail(why);
-        } else if (verb == "press" || verb == "move") {
-            auto [xs, ys] = Verb(rest);
-            double x = 0, y = 0;
-            if (!ParseNumber(xs, x) || !ParseNumber(ys, y))
-                return fail("expected canvas coordinates X Y");
-            if (verb == "press")
-                Press({static_cast<float>(x), static_cast<float>(y)});
-            else
-                Move({static_cast<float>(x), static_cast<float>(y)});
-        } else if (verb == "release") {
+            if (!done && action->verb != V::TapIfAny)
+                return fail(tapWhy);
+            break;
+        }
+        case V::Press:
+            Press(action->point);
+            break;
+        case V::Move:
+            Move(action->point);
+            break;
+        case V::Release:
             Release();
-        } else if (verb == "type") {
-            Type(rest);
-        } else if (verb == "key") {
-            if (rest.empty())
-                return fail("expected a key name");
-            Key(rest);
-        } else if (verb == "expect") {
-            auto [name, text] = Verb(rest);
-            Text* label = LabelOf(name);
+            break;
+        case V::Type:
+            if (!GetEngine().Get<UiInput>().Focused())
+                return fail("no field has the focus (tap one first)");
+            Type(action->name);
+            break;
+        case V::Key:
+            Key(action->name);
+            break;
+        case V::Expect: {
+            Text* label = LabelOf(action->name);
             if (!label)
-                return fail("no active object named \"" + name + "\" with a text label");
+                return fail("no active object named \"" + action->name + "\" with a text label");
             std::string shown = RichText::StripTags(label->text);
-            if (label->text.find(text) == std::string::npos && shown.find(text) == std::string::npos)
+            if (label->text.find(action->text) == std::string::npos && shown.find(action->text) == std::string::npos)
                 return fail("the label shows \"" + shown + "\"");
-        } else if (verb == "mic") {
-            if (rest != "allow" && rest != "deny")
-                return fail("expected allow or deny");
-            AnswerMicrophone(rest == "allow");
-        } else if (verb == "quit") {
+            break;
+        }
+        case V::Mic:
+            AnswerMicrophone(action->allow);
+            break;
+        case V::Quit:
             quit_ = true;
             return PlayResult::Done;
-        } else {
-            return fail("unknown action (wait, until, tap, tap?, tap!, press, move, release, type, key, expect, mic, quit)");
         }
     }
     return PlayResult::Done;
 }
 
 HeadlessDriver::PlayResult HeadlessDriver::PlayFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": --play: a folder, not a play file";
+        return PlayResult::Failed;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the play file " + path;

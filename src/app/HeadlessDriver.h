@@ -50,6 +50,7 @@ public:
 
 private:
     Object* TapTarget(const std::string& name);
+    int FramesFor(double seconds, double slack) const;
     // Where a tap on the object would land; false with the reason when it cannot.
     bool TapPoint(const std::string& name, Vec2& point, std::string* why);
 

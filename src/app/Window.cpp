@@ -7,11 +7,13 @@
 #include "engine/gfx/Camera.h"
 #include "engine/platform/LocalPlatform.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/StderrCapture.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -54,6 +56,27 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool& vsync) {
 }
 
 } // namespace
+
+bool CanShowWindow(std::string* why) {
+    StderrCapture quiet;
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string driver;
+    if (ok) {
+        driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
+        *why = std::string("no display can be opened (") + SDL_GetError() + ")";
+    }
+    const std::string noise = quiet.Finish();
+    if (!noise.empty())
+        LogDebug("window: the display library said: " + noise);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (ok && (driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        *why = "no display can be opened (DISPLAY and WAYLAND_DISPLAY name none that answers)";
+        ok = false;
+    }
+    return ok;
+}
 
 int RunWindowed(App& app) {
     Engine& engine = app.GetEngine();

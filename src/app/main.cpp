@@ -30,6 +30,13 @@ int main(int argc, char** argv) {
         std::cout << kap::ComponentReference();
         return 0;
     }
+    if (!options->headless) {
+        std::string why;
+        if (!kap::CanShowWindow(&why)) {
+            std::cerr << "kapitel: " << why << "; use --headless to run without a window\n";
+            return 1;
+        }
+    }
     kap::App app(*options, options->headless ? kap::AppMode::Headless : kap::AppMode::Windowed);
     if (!app.Start())
         return 1;

@@ -8,6 +8,8 @@
 #include "engine/ui/Text.h"
 #include "story/GameSystem.h"
 
+#include <algorithm>
+
 namespace kap {
 
 void SketchBase::FindUserFolder() {
@@ -53,21 +55,55 @@ void SketchBase::PlayOnTitle(const char* state) {
         LogWarning("sketch \"" + GetObject().name + "\": no chapter title bar to play \"" + state + "\" on");
 }
 
+std::vector<SketchBase*> SketchBase::OtherSketches() const {
+    std::vector<SketchBase*> out;
+    GetEngine().ForEachObject(
+        [&](Object& o) {
+            for (SketchBase* s : o.GetComponents<SketchBase>())
+                if (s != this)
+                    out.push_back(s);
+            return true;
+        },
+        IncludeInactive::Yes);
+    return out;
+}
+
+SketchBase* SketchBase::NewestHeading() const {
+    SketchBase* newest = nullptr;
+    for (SketchBase* s : OtherSketches())
+        if (s->headingTurn_ > 0 && (!newest || s->headingTurn_ > newest->headingTurn_))
+            newest = s;
+    return newest;
+}
+
 void SketchBase::KapitelAusblenden() {
     PlayOnTitle("kapitel_ausblenden_neu");
-    if (Text* t = TitleText())
+    // While an earlier sketch still shows its heading, the title to come back to is the one
+    // that sketch saved, not its heading.
+    if (SketchBase* showing = NewestHeading())
+        alterKapitelTitel = showing->alterKapitelTitel;
+    else if (Text* t = TitleText())
         alterKapitelTitel = t->text;
 }
 
 void SketchBase::KapitelAusblendenOhneText() { PlayOnTitle("kapitel_ausblenden_neu"); }
 
 void SketchBase::KapitelUmblenden() {
+    const int turn = headingTurn_;
+    headingTurn_ = 0;
+    // A newer sketch has taken the bar over: its heading stays until that sketch is done.
+    if (SketchBase* newest = NewestHeading(); turn > 0 && newest && newest->headingTurn_ > turn)
+        return;
     if (Text* t = TitleText())
         t->SetText(alterKapitelTitel);
     PlayOnTitle("kapitel_einblenden_neu");
 }
 
 void SketchBase::MachKapitel() {
+    int turn = 1;
+    for (SketchBase* s : OtherSketches())
+        turn = std::max(turn, s->headingTurn_ + 1);
+    headingTurn_ = turn;
     const std::string& name = GetObject().name;
     Text* t = TitleText();
     if (t) {
@@ -85,6 +121,11 @@ void SketchBase::PlayMyAudio() {
         source->SetEnabled(true);
 }
 
-void SketchBase::RemoveMe() { GetEngine().Destroy(&GetObject()); }
+void SketchBase::RemoveMe() {
+    // Taken away (a page turn) before its animation gave the bar back: it gives it back now.
+    if (headingTurn_ > 0)
+        KapitelUmblenden();
+    GetEngine().Destroy(&GetObject());
+}
 
 } // namespace kap

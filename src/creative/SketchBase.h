@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kap {
 
@@ -39,6 +40,9 @@ public:
     // per world unit, kept when the copy is reduced), or nothing when the file does not exist.
     void LoadPNG(const std::string& filePath, float pixels);
 
+    // The bar is shared: a sketch that comes while another still shows its heading saves the
+    // title that one saved, an older sketch's KapitelUmblenden leaves a newer heading alone, and
+    // a sketch removed while showing its heading (RemoveMe) gives the bar back.
     void KapitelAusblenden();
     void KapitelAusblendenOhneText();
     void KapitelUmblenden();
@@ -59,6 +63,16 @@ protected:
     bool English() const;
     Text* TitleText() const;
     void PlayOnTitle(const char* state);
+
+private:
+    std::vector<SketchBase*> OtherSketches() const;
+    // The other sketch whose heading was shown last and is still up, or null.
+    SketchBase* NewestHeading() const;
+    // Set by MachKapitel (1 + the highest turn of the other sketches), 0 once the bar is given
+    // back.
+    int headingTurn_ = 0;
+
+protected:
 
     template <class T> static void DescribeCommon(ClassInfo<T>& c) {
         c.field("CurrentGame", &SketchBase::CurrentGame)

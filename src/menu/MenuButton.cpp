@@ -90,6 +90,11 @@ void MenuButton::ChapterLoeschen(int Kapitel) {
         return;
     }
     auto deleteFiles = [&](std::initializer_list<const char*> names) {
+        // Through a link the files of another folder would go.
+        if (IsSymbolicLink(gs->UserFolder())) {
+            LogError("chapter list: the user folder " + gs->UserFolder() + " is a link; nothing is deleted through it");
+            return;
+        }
         for (const char* name : names)
             if (!DeleteFile(gs->UserFolder() + name))
                 LogError(std::string("chapter list: ") + name + " could not be deleted");

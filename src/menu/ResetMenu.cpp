@@ -36,7 +36,7 @@ void ResetMenu::ResetSlot(GameSystem& gameSystem, int slot) {
     store.Save();
 
     std::filesystem::path folder = gameSystem.GetEngine().services.dataDir + "/" + s.Digits() + "/";
-    if (FolderExists(folder)) {
+    if (FolderExists(folder) || IsSymbolicLink(folder)) {
         if (!DeleteFolderRecursive(folder))
             LogError("slot reset: the folder " + folder.string() + " could not be emptied");
         CreateFolders(folder);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/gfx/ScreenCapture.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Engine.h"
@@ -11,7 +12,9 @@
 #include "story/SaveKeys.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 namespace kap {
 
@@ -236,18 +239,68 @@ void FaderScript::OpenScene(const std::string& scene) {
         GetEngine().LoadScene(scene);
 }
 
+std::optional<std::string> FaderScript::ScreenshotName(const std::string& filename, std::string* why) {
+    auto refuse = [why](std::string reason) -> std::optional<std::string> {
+        if (why)
+            *why = std::move(reason);
+        return std::nullopt;
+    };
+    std::string name = filename;
+    if (name.rfind("screenshots/", 0) == 0)
+        name = name.substr(std::string("screenshots/").size());
+    if (name.empty())
+        return refuse("a screenshot needs a file name");
+    if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        return refuse("a screenshot is a file name in the data folder or in its \"screenshots\" folder");
+    if (name.front() == '.')
+        return refuse("a screenshot's name may not start with a dot");
+    if (name.size() > 200)
+        return refuse("a screenshot's name may have at most 200 bytes");
+    std::string suffix = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (suffix != ".png" || name.size() == 4)
+        return refuse("a screenshot's name ends with .png");
+    return filename;
+}
+
 void FaderScript::Screenshot(const std::string& filename, int factor) {
     ScreenCapture* capture = GetEngine().services.capture;
     if (!capture) {
         LogWarning("fader: no screen capture here; screenshot \"" + filename + "\" not saved");
         return;
     }
-    if (filename.empty()) {
-        LogWarning("fader: a screenshot needs a file name");
+    std::string why;
+    std::optional<std::string> name = ScreenshotName(filename, &why);
+    const std::string& dataDir = GetEngine().services.dataDir;
+    if (name && dataDir.empty())
+        why = "there is no data folder";
+    if (!name || dataDir.empty()) {
+        LogError("fader: screenshot \"" + filename + "\" refused: " + why);
         return;
     }
-    if (capture->CaptureToPng(filename, factor))
-        LogInfo("screenshot saved: " + filename);
+    std::filesystem::path file = std::filesystem::path(dataDir) / *name;
+    // The screenshots folder is made when missing, but never followed when it is a link.
+    if (name->find('/') != std::string::npos) {
+        std::error_code ec;
+        std::filesystem::path folder = file.parent_path();
+        auto status = std::filesystem::symlink_status(folder, ec);
+        if (!std::filesystem::exists(status))
+            CreateFolders(folder);
+        else if (!std::filesystem::is_directory(status)) {
+            LogError("fader: screenshot \"" + filename + "\" refused: " + folder.string() + " is not a folder");
+            return;
+        }
+    }
+    std::error_code ec;
+    auto target = std::filesystem::symlink_status(file, ec);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)) {
+        LogError("fader: screenshot \"" + filename + "\" refused: " + file.string() + " is not a plain file");
+        return;
+    }
+    // The capture takes a relative name from the data folder.
+    if (capture->CaptureToPng(*name, factor))
+        LogInfo("screenshot saved: " + file.string());
 }
 
 void FaderScript::MakeScreenshot(const std::string& filename) { Screenshot(filename, 1); }

@@ -20,6 +20,7 @@
 #include "engine/tasks/Sequence.h"
 #include "story/StoryElements.h"
 
+#include <optional>
 #include <string>
 
 namespace kap {
@@ -74,6 +75,11 @@ public:
     void MakeScreenshot(const std::string& filename);
     void MakeScreenshotx2(const std::string& filename);
     void MakeScreenshotx4(const std::string& filename);
+
+    // Where content may put a screenshot: "NAME.png" in the data folder or
+    // "screenshots/NAME.png" in it. The relative path, or nullopt with the reason in *why for
+    // anything else (a folder, "..", an absolute path, another suffix, a hidden name).
+    static std::optional<std::string> ScreenshotName(const std::string& filename, std::string* why);
 
     static void Describe(ClassInfo<FaderScript>& c);
 

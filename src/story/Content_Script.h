@@ -147,6 +147,7 @@ private:
     int IntCell(int line, const std::string& column) const;
     // Empty is an error too.
     int StrictIntCell(int line, const std::string& column) const;
+    std::string AuthoredCell(int line, const std::string& column, const std::string& typed) const;
     float FloatCell(int line, const std::string& column) const;
 
     Flow InterpretLine(int line);

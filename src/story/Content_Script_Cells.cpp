@@ -1,8 +1,11 @@
 #include "story/Content_Script.h"
 
+#include "engine/content/ResourceLoader.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Engine.h"
 #include "story/CSVReader.h"
 #include "story/Content_ScriptParts.h"
+#include "story/StoryScript.h"
 
 #include <algorithm>
 
@@ -28,20 +31,29 @@ std::string Content_Script::CellL(int line, const std::string& column) const {
     return Cell(line, column + myTextField);
 }
 
+// The cell as the author wrote it, for error messages: a long number was read as a float and
+// would show as "1e+11".
+std::string Content_Script::AuthoredCell(int line, const std::string& column, const std::string& typed) const {
+    if (std::optional<std::string> text = GetEngine().resources.LoadText("CSV/" + meinCSV))
+        if (std::optional<std::string> cell = ScriptCellText(*text, line, column))
+            return *cell;
+    return typed;
+}
+
 int Content_Script::IntCell(int line, const std::string& column) const {
     std::string text = Cell(line, column);
     if (text.empty())
         return 0;
     if (auto v = CSVReader::ParseInt32(text))
         return *v;
-    throw ScriptError{"\"" + text + "\" in column \"" + column + "\" is not an integer"};
+    throw ScriptError{"\"" + AuthoredCell(line, column, text) + "\" in column \"" + column + "\" is not an integer"};
 }
 
 int Content_Script::StrictIntCell(int line, const std::string& column) const {
     std::string text = Cell(line, column);
     if (auto v = CSVReader::ParseInt32(text))
         return *v;
-    throw ScriptError{"\"" + text + "\" in column \"" + column + "\" is not an integer"};
+    throw ScriptError{"\"" + AuthoredCell(line, column, text) + "\" in column \"" + column + "\" is not an integer"};
 }
 
 float Content_Script::FloatCell(int line, const std::string& column) const {

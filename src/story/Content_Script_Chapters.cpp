@@ -108,7 +108,7 @@ void Content_Script::AddStoryTime(int line) {
     const int value = IntCell(line, "Einschub");
     GameSystem& gs = *GS();
     gs.myTimes += std::to_string(AktuellesKapitel) + ":" + std::to_string(value) + "|";
-    gs.MeineZeit += value;
+    gs.AddStoryTime(value);
     gs.SavePrefs();
 }
 
@@ -130,7 +130,7 @@ void Content_Script::RemoveChapterTime() {
         const std::string entry = prefix + std::to_string(*value) + "|";
         if (gs.myTimes.find(entry) != std::string::npos) {
             gs.myTimes = ReplaceAll(gs.myTimes, entry, "");
-            gs.MeineZeit -= *value;
+            gs.AddStoryTime(-*value);
         }
     }
 }

@@ -235,6 +235,8 @@ Content_Script::Flow Content_Script::InterpretLine(int line) {
     case Control::Prototype:
     case Control::Level: {
         const std::string screen = CellL(line, "Text");
+        if (!GetEngine().CanLoadScene(screen))
+            throw ScriptError{"the screen \"" + screen + "\" cannot be loaded; the story stays here"};
         if (*control == Control::Prototype) {
             Store().SetInt(SaveKeys::InPrototype(Slot()), 1);
             Store().Save();

@@ -12,6 +12,7 @@
 #include "story/SaveKeys.h"
 
 #include <filesystem>
+#include <limits>
 
 namespace kap {
 
@@ -142,12 +143,20 @@ void GameSystem::checkBefehle() {
     }
 }
 
+void GameSystem::AddStoryTime(int seconds) {
+    int sum = 0;
+    if (!__builtin_add_overflow(MeineZeit, seconds, &sum))
+        MeineZeit = sum;
+    else
+        MeineZeit = seconds > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 void GameSystem::ResetGame(int Laden) {
     Store().DeleteAll();
     Store().Save();
     for (int n = 0; n <= 3; ++n) {
         std::filesystem::path folder = GetEngine().services.dataDir + "/" + std::to_string(n) + "/";
-        if (FolderExists(folder))
+        if (FolderExists(folder) || IsSymbolicLink(folder))
             DeleteFolderRecursive(folder);
     }
     if (Laden == 1)

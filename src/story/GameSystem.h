@@ -35,6 +35,8 @@ public:
     Ref<Object> textContent;
     int CurrentSavegame = 1;
     int MeineZeit = 0;
+    // Adds to MeineZeit, stopping at the ends of the integer range instead of wrapping round.
+    void AddStoryTime(int seconds);
     std::string MyLanguage;
     std::string myChoices;
     std::string myTimes;

@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/ui/Text.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,18 @@ TEST_F(PlayTest, FailedActionsSayWhich) {
         {"\n# nothing\nfly away\n", HeadlessDriver::PlayResult::Failed, "t.play:3: fly away: unknown action"},
         {"wait soon\n", HeadlessDriver::PlayResult::Failed, "expected a number of seconds"},
         {"press 1\n", HeadlessDriver::PlayResult::Failed, "expected canvas coordinates"},
+        // Numbers that once returned at once, or stepped frames for days.
+        {"wait 1e9\n", HeadlessDriver::PlayResult::Failed, "t.play:1: wait 1e9: a number of seconds may be at most 86400"},
+        {"wait inf\n", HeadlessDriver::PlayResult::Failed, "t.play:1: wait inf: expected a number of seconds"},
+        {"wait nan\n", HeadlessDriver::PlayResult::Failed, "t.play:1: wait nan: expected a number of seconds"},
+        {"wait -1\n", HeadlessDriver::PlayResult::Failed, "may not be negative"},
+        {"until GoButton 1e12\n", HeadlessDriver::PlayResult::Failed, "t.play:1: until GoButton 1e12: a timeout"},
+        {"until GoButton -5\n", HeadlessDriver::PlayResult::Failed, "t.play:1: until GoButton -5: a timeout in seconds after the name may not be negative"},
+        {"key Nope\n", HeadlessDriver::PlayResult::Failed, "t.play:1: key Nope: no key \"Nope\" (the keys are Return"},
+        {"type Hallo\n", HeadlessDriver::PlayResult::Failed, "t.play:1: type Hallo: no field has the focus"},
+        {"press 1e308 0\n", HeadlessDriver::PlayResult::Failed, "t.play:1: press 1e308 0: expected canvas coordinates"},
+        {"move nan 1\n", HeadlessDriver::PlayResult::Failed, "t.play:1: move nan 1: expected canvas coordinates"},
+        {"press 1 2 3\n", HeadlessDriver::PlayResult::Failed, "expected canvas coordinates"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -75,20 +88,32 @@ TEST_F(PlayTest, FailedActionsSayWhich) {
     }
 }
 
+TEST_F(PlayTest, AFolderIsNoPlayFile) {
+    std::string error;
+    EXPECT_EQ(driver->PlayFile(dataDir.string(), error), HeadlessDriver::PlayResult::Failed);
+    EXPECT_NE(error.find(dataDir.string() + ": --play: a folder, not a play file"), std::string::npos) << error;
+}
+
 TEST(AppOptionsTest, CommandLine) {
     std::string error;
-    auto o = ParseAppOptions({"--data-dir", "/d", "--content", "a", "--content", "b", "--lang", "en", "--screen",
+    test::TempFolder folder;
+    const std::string a = (folder / "a").string(), b = (folder / "b").string();
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    auto o = ParseAppOptions({"--data-dir", "/d", "--content", a, "--content", b, "--lang", "en", "--screen",
                               "Gallery", "--seed", "7", "--no-ads", "--no-microphone", "--verbose", "--headless",
                               "--play", "p.play", "--seconds", "2.5"},
                              error);
     ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->contentDirs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(o->contentDirs, (std::vector<std::string>{a, b}));
     EXPECT_EQ(o->lang, "en");
     EXPECT_EQ(o->seed, 7u);
     EXPECT_TRUE(o->noAds && o->noMicrophone && o->verbose && o->headless);
     EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
     const std::vector<std::vector<std::string>> bad = {
-        {"--lang", "fr"}, {"--seed", "x"}, {"--data-dir"}, {"--bogus"}, {"--play", "p"}, {"--seconds", "-1"}};
+        {"--lang", "fr"}, {"--seed", "x"}, {"--data-dir"}, {"--bogus"}, {"--play", "p"}, {"--seconds", "-1"},
+        {"--seconds", "inf"}, {"--seconds", "nan"}, {"--seconds", "1e9"}, {"--data-dir", ""},
+        {"--content", (folder / "missing").string()}};
     for (auto& args : bad) {
         error.clear();
         EXPECT_FALSE(ParseAppOptions(args, error)) << args[0];

@@ -13,6 +13,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -200,6 +204,68 @@ TEST_F(Sketches, TheHeadingIsSketchTwoOfThreeInEnglishAndOtherNamesKeepTheTitle)
     EXPECT_EQ(title(), "Skizzen");
     auto* animation = GetEngine().Find("Kapitel-Titel")->GetComponent<Animation>();
     EXPECT_EQ(animation->CurrentState(), "kapitel_einblenden_neu");
+}
+
+// The captions of the first space sketch ("dein Ufo", "Geschoss", "das Ziel") stand next to their
+// picture: each lies nearer to its own picture than to the other two (where the pictures are
+// authored, before they move).
+TEST(SketchTemplates, TheSpaceSketchsCaptionsStandNextToTheirPictures) {
+    std::ifstream in(std::string(KAPITEL_CONTENT_DIR) + "/ui/grafik_space_a.json");
+    auto root = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(root.is_discarded());
+    std::map<std::string, std::pair<float, float>> at;
+    for (auto& card : root["children"])
+        if (card.value("name", "") == "Karte")
+            for (auto& part : card["children"])
+                if (part.contains("position"))
+                    at[part.value("name", "")] = {part["position"][0].get<float>(), part["position"][1].get<float>()};
+    auto distance = [&](const std::string& a, const std::string& b) {
+        return std::hypot(at[a].first - at[b].first, at[a].second - at[b].second);
+    };
+    const std::vector<std::string> pictures = {"Ufo", "Schuss", "Ziel"};
+    for (const std::string& own : pictures) {
+        ASSERT_TRUE(at.count(own) && at.count(own + "Text")) << own;
+        for (const std::string& other : pictures)
+            if (other != own)
+                EXPECT_LT(distance(own + "Text", own), distance(own + "Text", other)) << own << "Text is nearer to " << other;
+    }
+}
+
+// A reader who reads on quickly meets the next sketch while the last one still shows its heading.
+// The newer heading stays until its own sketch is done, and then the chapter title comes back,
+// also when a page turn takes the sketches away before their animations would restore it.
+TEST_F(Sketches, TheChapterTitleComesBackAfterSketchesThatOverlapOrGoEarly) {
+    struct Case {
+        const char* name;
+        const char* gap;    // seconds between the two sketches (beyond the line's own wait)
+        double middle;      // a moment while the second sketch shows its heading
+        bool turnThePage;   // the column takes both sketches away at that moment
+        double end;         // when both sketches are over
+    };
+    for (const Case& c : {Case{"overlapping", "2", 8.5, false, 13}, Case{"page turned early", "2", 8.5, true, 9.5},
+                          Case{"apart", "8", 13, false, 19}}) {
+        SCOPED_TRACE(c.name);
+        // Started at line 2, the bar shows the script's name, "Skizzen".
+        WriteScript("Skizzen", {{{"Typ", "tafelbild"}},
+                                {{"Typ", "standard"}, {"Text", "Los."}, {"Folgetext", "3"}},
+                                {{"Typ", "grafik_space_b"}, {"Text", "> Grafik Space 2"}, {"Folgetext", "4"}},
+                                {{"Typ", "standard"}, {"Text", "Weiter."}, {"Folgetext", "5"}, {"Verzoegerung", c.gap}},
+                                {{"Typ", "grafik_space_c"}, {"Text", "> Grafik Space 3"}, {"Folgetext", "6"}},
+                                {{"Typ", "tafelbild"}}});
+        Start("Skizzen", 2, "de", "");
+        auto title = [&] { return driver->TextOf("Kapitel-Titel").value_or("<none>"); };
+        driver->Wait(c.middle);
+        ASSERT_TRUE(GetEngine().Find(S3));
+        EXPECT_EQ(title(), "Skizze 3/3");
+        if (c.turnThePage)
+            for (const char* name : {"> Grafik Space 2", S3.c_str()})
+                if (Object* sketch = GetEngine().Find(name))
+                    sketch->GetComponent<Animation>()->Play("ausblenden");
+        driver->Wait(c.end - c.middle);
+        EXPECT_EQ(title(), "Skizzen");
+        TearDown();
+        std::filesystem::remove_all(temp / "data");
+    }
 }
 
 TEST_F(Sketches, PlayTheReadersRecordingOrTheirOwnSound) {

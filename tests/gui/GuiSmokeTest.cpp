@@ -7,6 +7,7 @@
 #include "engine/gfx/Texture.h"
 #include "gui/GuiProcess.h"
 #include "gui/XwdImage.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,9 +119,13 @@ TEST(GuiSmokeTest, TheGalleryOpensInAWindowShowsItsTitleAndClosesCleanly) {
 
     fs::path dataDir = work / "data";
     Child app;
+    // In the sanitizer build the window's run is not checked for leaks: SDL unloads the X11
+    // libraries before the check, so what they keep cannot be told from a leak of ours (the
+    // headless tests check the game's own code). Elsewhere the variable does nothing.
     ASSERT_TRUE(app.Start({KAPITEL_EXE, "--screen", "Gallery", "--data-dir", dataDir.string(), "--seconds", "60"},
                           work / "kapitel.log", -1, -1,
-                          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+                          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                           "ASAN_OPTIONS=detect_leaks=0"}));
 
     // Photograph the screen until the title shows (the window needs a moment to appear).
     XwdImage shot;
@@ -164,6 +169,27 @@ TEST(GuiSmokeTest, TheGalleryOpensInAWindowShowsItsTitleAndClosesCleanly) {
 
     server.Signal(SIGTERM);
     server.Wait(5s);
+}
+
+// Without any display the program says so in one line and exits, instead of running invisibly on
+// a driver that draws nowhere.
+TEST(NoDisplay, TheProgramSaysSoInOneLineAndExits) {
+    test::TempFolder dir;
+    Child program;
+    ASSERT_TRUE(program.Start({KAPITEL_EXE, "--data-dir", (dir / "data").string(), "--seconds", "30"}, dir / "out.txt",
+                              -1, -1,
+                              {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER=",
+                               "SDL_AUDIODRIVER=dummy"}));
+    std::optional<int> code = program.Wait(30s);
+    ASSERT_TRUE(code) << "still running without a display";
+    EXPECT_EQ(*code, 1);
+    std::ifstream in(dir / "out.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + "\n" + lines.back());
+    EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
 } // namespace

@@ -256,7 +256,9 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
         if (!run->script.empty())
             argv.insert(argv.end(), {"--script", "Bild"});
         ASSERT_TRUE(run->app.Start(argv, run->folder / "kapitel.log", -1, -1,
-                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+                                   // Not leak-checked in the sanitizer build (docs/testing.md).
+                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                                    "ASAN_OPTIONS=detect_leaks=0"}));
     }
 
     for (auto& run : runs) {

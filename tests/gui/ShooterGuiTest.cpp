@@ -207,7 +207,9 @@ TEST(ShooterGuiTest, MatchesInTheThemesAndTheGameOverPanelInTheWindow) {
         }
         WriteScreen(*run, run->folder / "content");
         ASSERT_TRUE(run->app.Start(args, run->folder / "kapitel.log", -1, -1,
-                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+                                   // Not leak-checked in the sanitizer build (docs/testing.md).
+                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                                    "ASAN_OPTIONS=detect_leaks=0"}));
     }
 
     for (auto& run : runs) {

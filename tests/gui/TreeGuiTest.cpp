@@ -217,7 +217,9 @@ TEST(TreeGuiTest, TheNurseryARainAndTheReadersFullTreeInTheWindow) {
         ASSERT_TRUE(run->app.Start({KAPITEL_EXE, "--content", (run->folder / "content").string(), "--screen", "GrowTree",
                                     "--lang", "de", "--data-dir", data.string(), "--seconds", "60"},
                                    run->folder / "kapitel.log", -1, -1,
-                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+                                   // Not leak-checked in the sanitizer build (docs/testing.md).
+                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                                    "ASAN_OPTIONS=detect_leaks=0"}));
     }
 
     for (auto& run : runs) {

@@ -20,6 +20,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "menu/ClearApp.h"
+#include "menu/ResetMenu.h"
 #include "menu/LanguageImage.h"
 #include "menu/LanguageSprite.h"
 #include "menu/MenuButton.h"
@@ -28,6 +29,7 @@
 #include "menu/TonAnAus.h"
 #include "menu/ZurueckZumSpiel.h"
 #include "story/Content_Script.h"
+#include "support/TempFolder.h"
 #include "story/GameSystem.h"
 #include "support/TempFolder.h"
 
@@ -545,6 +547,51 @@ TEST_F(MenuTest, DeletingAChaptersCreationsTakesOnlyWhatThatChapterMade) {
                                  "SPIELERNAME1", "MUSE1"})
             EXPECT_EQ(Store().HasKey(word), !c.wordsGone) << word;
         EXPECT_TRUE(Store().HasKey("myData1"));
+    }
+}
+
+// A user folder that is a link to somewhere else, or a picture that is one: every deletion
+// removes the link and never what it points to.
+TEST_F(MenuTest, DeletionsNeverFollowALink) {
+    const std::vector<std::string> files = {"ufo.png", "tanne.png", "space.wav"};
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool linkStays;  // the user folder link is still there afterwards
+    };
+    const Case cases[] = {
+        {"slot reset", [this] { ResetMenu::ResetSlot(*GS(), 1); }, false},
+        {"chapter 3 creations", [this] { Get("MenuBar").GetComponent<MenuButton>()->ChapterLoeschen(3); },
+         true},
+        {"chapter 5 creations", [this] { Get("MenuBar").GetComponent<MenuButton>()->ChapterLoeschen(5); },
+         true},
+        {"full reset", [this] { GS()->ResetGame(0); }, false},
+        {"clean start", [this] { E().CreateRoot("Clear").AddComponent<ClearApp>().Reset(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.reset();
+        app.reset();
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        test::TempFolder elsewhere;
+        for (const auto& f : files)
+            std::ofstream(elsewhere / f) << "keep me";
+        fs::create_directory_symlink(elsewhere.Path(), dataDir / "1");
+        fs::create_symlink(elsewhere / "tanne.png", dataDir / "tanne.png");
+        SeedReturningReader("", FullSlot(1));
+        StartApp();
+        LogCapture log;
+        c.act();
+        for (const auto& f : files)
+            EXPECT_TRUE(fs::exists(elsewhere / f)) << f;
+        EXPECT_EQ(fs::is_symlink(dataDir / "1"), c.linkStays);
+        if (std::string(c.name) == "slot reset")
+            EXPECT_TRUE(fs::is_directory(dataDir / "1") && fs::is_empty(dataDir / "1"));
+        if (std::string(c.name).starts_with("chapter"))
+            EXPECT_TRUE(log.Contains("is a link; nothing is deleted through it")) << log.Text();
+        if (std::string(c.name) == "clean start")
+            EXPECT_FALSE(fs::exists(fs::symlink_status(dataDir / "tanne.png")));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "PresentationStage.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/ui/Image.h"
+#include "support/TempFolder.h"
 
 #include <vector>
 
@@ -288,6 +289,52 @@ TEST_F(FaderTest, TheStoryFindsTheFaderThroughItsInterface) {
     asFader->FadeAndLoad("Interpreter");
     EXPECT_GT(FramesUntilLeft(), 0);
     EXPECT_EQ(engine->ActiveSceneName(), "Interpreter");
+}
+
+// Content names the screenshot file: only a PNG name in the data folder or in its "screenshots"
+// folder is written; every other name is refused with a log line and writes nothing.
+TEST_F(FaderTest, ScreenshotNamesStayInTheDataFolder) {
+    RecordingCapture capture;
+    engine->services.capture = &capture;
+    OpenSettled();
+    const std::filesystem::path data = engine->services.dataDir;
+    struct Case {
+        const char* name;
+        bool written;
+    };
+    const Case cases[] = {
+        {"shot.png", true},          {"Shot.PNG", true},          {"screenshots/shot.png", true},
+        {"../shot.png", false},      {"/tmp/shot.png", false},    {"screenshots/../../shot.png", false},
+        {"sub/shot.png", false},     {"settings.sqlite3", false}, {".hidden.png", false},
+        {"screenshots/", false},     {"", false},                 {"a\\b.png", false},
+        {".png", false},             {"shot.png/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.shots.clear();
+        LogCapture log;
+        fader->MakeScreenshot(c.name);
+        EXPECT_EQ(capture.shots.size(), c.written ? 1u : 0u);
+        if (c.written)
+            EXPECT_EQ(capture.shots[0].first, c.name);
+        else
+            EXPECT_TRUE(log.Contains("refused")) << log.Text();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(data / "screenshots"));
+
+    // A "screenshots" link is not followed, and a folder in the picture's place is not replaced.
+    test::TempFolder elsewhere;
+    std::filesystem::remove_all(data / "screenshots");
+    std::filesystem::create_directory_symlink(elsewhere.Path(), data / "screenshots");
+    std::filesystem::create_directories(data / "taken.png");
+    for (const char* name : {"screenshots/shot.png", "taken.png"}) {
+        SCOPED_TRACE(name);
+        capture.shots.clear();
+        LogCapture log;
+        fader->MakeScreenshot(name);
+        EXPECT_TRUE(capture.shots.empty());
+        EXPECT_TRUE(log.Contains("refused")) << log.Text();
+    }
 }
 
 } // namespace

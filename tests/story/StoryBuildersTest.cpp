@@ -4,6 +4,8 @@
 
 #include "engine/ui/Button.h"
 
+#include <limits>
+
 namespace kap {
 namespace {
 
@@ -418,6 +420,57 @@ TEST_F(StoryBuildersTest, StoryClockAddsItsTime) {
     // The clock continues the story itself.
     Run(3);
     EXPECT_EQ(Elements().size(), 1u);
+}
+
+// Two clock lines of the largest integer: the story time stops at the top of the range instead of
+// turning negative, and is saved so.
+TEST_F(StoryBuildersTest, StoryTimeStopsAtTheEndOfTheRange) {
+    auto lines = With({{"Typ", "zeit"}, {"Text", "Viel"}, {"Einschub", "2147483647"}, {"Folgetext", "2"}});
+    lines[1] = {{"Typ", "zeit"}, {"Text", "Noch mehr"}, {"Einschub", "2147483647"}, {"Folgetext", "3"}};
+    WriteScript("Kapitel02", lines);
+    Open("Kapitel02");
+    Run(3);
+    EXPECT_EQ(gs->MeineZeit, std::numeric_limits<int>::max());
+    EXPECT_EQ(store->GetInt("myTime1"), std::numeric_limits<int>::max());
+    gs->AddStoryTime(std::numeric_limits<int>::min());
+    gs->AddStoryTime(std::numeric_limits<int>::min());
+    EXPECT_EQ(gs->MeineZeit, std::numeric_limits<int>::min());
+}
+
+// Faults of a script that stop the story: each is named with its line, and the screen stays.
+TEST_F(StoryBuildersTest, ScriptFaultsAreNamedAndTheStoryStays) {
+    struct Case {
+        const char* name;
+        std::string script;  // raw text after the header, or empty for `line`
+        Line line;
+        const char* logged;
+    };
+    const std::string header = test::ScriptCsv({});
+    const Case cases[] = {
+        {"a screen with a number too large for a double", "", {{"Typ", "level"}, {"Text", "Kaputt"}},
+         "line 1: the screen \"Kaputt\" cannot be loaded"},
+        {"a screen nested too deep", "", {{"Typ", "level"}, {"Text", "Tief"}}, "line 1: the screen \"Tief\" cannot be loaded"},
+        {"a long number where a line number belongs", "", {{"Typ", "standard"}, {"Text", "A"}, {"Folgetext", "99999999999"}},
+         "line 1: \"99999999999\" in column \"Folgetext\" is not an integer"},
+        {"an unmatched quote", "standard;\"offen;;2\nstandard;B;;3\n", {}, "Kapitel02 line 1: an unmatched double quote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteScene("Kaputt", R"({"objects": [{"name": "A", "position": [1e999, 0]}]})");
+        WriteScene("Tief", std::string(600, '[') + std::string(600, ']'));
+        if (!c.script.empty())
+            WriteRaw("Kapitel02", header + c.script);
+        else
+            WriteScript("Kapitel02", With(c.line));
+        LogCapture log;
+        Open("Kapitel02");
+        Run(2);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_FALSE(cs->LevelVerlassen);
+        EXPECT_TRUE(On<FakeFader>("FadeScreen").loads.empty());
+    }
 }
 
 } // namespace

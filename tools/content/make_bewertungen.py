@@ -21,8 +21,8 @@ MAGAZINES = {
 # list -> four reviews: (magazine, score, German quote, English quote)
 REVIEWS = {
     "SpaceStory": [
-        ("pixel", "9/10", "Endlich darf ich der Mond sein. Ich habe geweint. Dann habe ich weitergeschossen.",
-         "Finally I get to be the moon. I cried. Then I kept shooting."),
+        ("pixel", "9/10", "Endlich ist das Ufo nicht der Böse. Ich habe geweint. Dann habe ich weitergeschossen.",
+         "Finally the UFO isn't the bad guy. I cried. Then I kept shooting."),
         ("joystick", "★★★★★", "Die Geschichte hat mehr Wendungen als meine Untertasse Ausweichmanöver.",
          "The story has more twists than my saucer has evasive manoeuvres."),
         ("speicher", "92 %", "Ein Weltraum-Shooter mit Gefühl. Mein Bildschirm ist jetzt ein bisschen feucht.",

@@ -36,13 +36,13 @@ int ParseKeyValue(AnimProperty property, const Json& v, AnimationKey& key, Field
     switch (property) {
     case AnimProperty::Position:
     case AnimProperty::Scale: {
-        if (property == AnimProperty::Scale && v.is_number()) {
+        if (property == AnimProperty::Scale && IsFloatNumber(v)) {
             key.value[0] = key.value[1] = v.get<float>();
             return 2;
         }
         bool ok = v.is_array() && (v.size() == 2 || v.size() == 3);
         for (std::size_t i = 0; ok && i < v.size(); ++i)
-            ok = v[i].is_number();
+            ok = IsFloatNumber(v[i]);
         if (!ok) {
             ctx.Error(std::string("expected ") +
                       (property == AnimProperty::Scale ? "a scale [x, y], [x, y, z] or one number"
@@ -58,7 +58,7 @@ int ParseKeyValue(AnimProperty property, const Json& v, AnimationKey& key, Field
     case AnimProperty::PositionY:
     case AnimProperty::Rotation:
     case AnimProperty::Alpha:
-        if (!v.is_number()) {
+        if (!IsFloatNumber(v)) {
             ctx.Error(std::string("expected a number for ") + AnimPropertyName(property) + ", got " + v.dump());
             return 0;
         }
@@ -86,7 +86,7 @@ int ParseKeyValue(AnimProperty property, const Json& v, AnimationKey& key, Field
 }
 
 bool ReadTime(const Json& v, float& out, FieldContext& ctx, const char* what) {
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) {
+    if (!IsFloatNumber(v) || v.get<double>() < 0) {
         ctx.Error(std::string("expected ") + what + " in seconds (a number, not negative), got " + v.dump());
         return false;
     }
@@ -317,8 +317,8 @@ bool FieldTraits<AnimationState>::Set(AnimationState& state, const Json& v, Fiel
         for (auto& e : state.events)
             state.length = std::max(state.length, e.time);
     }
-    if (state.loop && state.length <= 0) {
-        ctx.Error("the looping state \"" + state.name + "\" needs a length above 0; it plays once");
+    if (state.loop && state.length < AnimationState::kMinLoopLength) {
+        ctx.Error("the looping state \"" + state.name + "\" needs a length of at least 0.01 s; it plays once");
         state.loop = false;
         ok = false;
     }
@@ -653,7 +653,8 @@ void Animation::Advance(float dt) {
 
     const AnimationState& s = states[current_];
     const double length = std::max(0.0f, s.length);
-    const bool loop = s.loop && length > 0;
+    // Shorter loops are refused at load; one set from code plays once rather than spin.
+    const bool loop = s.loop && length >= AnimationState::kMinLoopLength;
     dueScratch_.clear();
     auto collect = [&](double from, double to, bool includeFrom) {
         for (int index : eventOrder_) {
@@ -691,8 +692,13 @@ void Animation::Advance(float dt) {
         t = 0;
         passFresh_ = true;
         ++passes_;
-        if (++wraps >= kMaxPassesPerStep)
+        if (++wraps >= kMaxPassesPerStep) {
+            // The passes left are skipped. What remains ends inside the next pass, so the loop
+            // ends with it: length is far above kTimeEpsilon.
             remaining = std::fmod(remaining, length);
+            if (remaining >= length - kTimeEpsilon)
+                remaining = 0;
+        }
     }
     time_ = t;
 

@@ -63,6 +63,10 @@ struct AnimationEvent {
 };
 
 struct AnimationState {
+    // A looping state shorter than this (a hundredth of a second) is refused at load and plays
+    // once: a frame would have to run thousands of its passes.
+    static constexpr float kMinLoopLength = 0.01f;
+
     std::string name;
     float length = 0;
     bool loop = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <vector>
 
@@ -97,6 +98,9 @@ float DecodeSample(const uint8_t* p, const WavFormat& f) {
         uint64_t bits = static_cast<uint64_t>(U32(p)) | (static_cast<uint64_t>(U32(p + 4)) << 32);
         double v;
         std::memcpy(&v, &bits, 8);
+        // A double beyond the float range has no float to become.
+        if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+            return 0.0f;
         return Finite(static_cast<float>(v));
     }
     switch (f.bits) {
@@ -122,6 +126,9 @@ size_t OggRead(void* dst, size_t size, size_t count, void* source) {
     if (size == 0)
         return 0;
     size_t items = std::min(count, (m->bytes.size() - m->pos) / size);
+    // At the end (or for no bytes at all) there is nothing to copy, and the pointers may be null.
+    if (items == 0)
+        return 0;
     std::memcpy(dst, m->bytes.data() + m->pos, items * size);
     m->pos += items * size;
     return items;

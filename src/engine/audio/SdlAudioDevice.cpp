@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/StderrCapture.h"
 
 namespace kap {
 namespace {
@@ -32,20 +33,27 @@ struct SdlAudioDevice::Chunk {
     }
 };
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenQuietly(std::string* why) {
     if (gOpen) {
-        LogError("audio: an SDL audio device is already open");
+        *why = "an SDL audio device is already open";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogError(std::string("audio: SDL audio unavailable: ") + SDL_GetError());
-        return nullptr;
-    }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        LogError(std::string("audio: cannot open an output device: ") + Mix_GetError());
+    // Without a sound card the sound library prints a screenful of its own; it goes to the
+    // debug log instead.
+    StderrCapture quiet;
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!ok) {
+        *why = std::string("SDL audio unavailable: ") + SDL_GetError();
+    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        *why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        ok = false;
     }
+    const std::string noise = quiet.Finish();
+    if (!noise.empty())
+        LogDebug("audio: the sound library said: " + noise);
+    if (!ok)
+        return nullptr;
     int rate = 0, channels = 0;
     uint16_t format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
@@ -56,10 +64,20 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(rate, format, channels));
 }
 
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    std::string why;
+    auto device = OpenQuietly(&why);
+    if (!device)
+        LogError("audio: cannot open an output device: " + why);
+    return device;
+}
+
 std::unique_ptr<AudioDevice> SdlAudioDevice::OpenOrNull() {
-    if (auto device = Open())
+    std::string why;
+    if (auto device = OpenQuietly(&why))
         return device;
-    LogWarning("audio: no sound output, running silent");
+    // A machine without sound is normal (a server, a container): one line, not an error.
+    LogInfo("audio: no sound device (" + why + "); running silent");
     return std::make_unique<NullAudioDevice>();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -18,7 +19,8 @@ public:
     // Opens the default output device; nullptr (and a log line) when none can be opened or a
     // device is already open (SDL_mixer has one output per process).
     static std::unique_ptr<SdlAudioDevice> Open();
-    // Open(), or a NullAudioDevice with a log line when that fails, so the program runs silent.
+    // Open(), or a NullAudioDevice with one info line when that fails, so the program runs
+    // silent.
     static std::unique_ptr<AudioDevice> OpenOrNull();
 
     ~SdlAudioDevice() override;
@@ -39,6 +41,9 @@ public:
     int Channels() const { return channels_; }
 
 private:
+    // Open() without a log line for the failure; *why says what failed.
+    static std::unique_ptr<SdlAudioDevice> OpenQuietly(std::string* why);
+
     struct Chunk;
 
     SdlAudioDevice(int rate, uint16_t format, int channels);

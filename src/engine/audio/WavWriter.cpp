@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 namespace kap {
@@ -30,51 +31,6 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
         out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-// Temporary file beside the target, flushed to disk, then renamed over it: a crash leaves the
-// old file or the new one, never half of one.
-bool WriteFileWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& why) {
-    static std::atomic<unsigned> counter{0};
-    std::error_code ec;
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) {
-            why = "cannot create folder: " + ec.message();
-            return false;
-        }
-    }
-    std::filesystem::path temp = path;
-    temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = std::string("cannot create temporary file: ") + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            why = std::string("write failed: ") + std::strerror(errno);
-            ::close(fd);
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        why = std::string("flush failed: ") + std::strerror(errno);
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        why = "cannot replace the file: " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -124,9 +80,11 @@ bool WriteWav(const AudioClip& clip, const std::filesystem::path& path) {
         LogError("audio: cannot write '" + path.string() + "': the sound is too long for a WAV file");
         return false;
     }
-    std::string why;
-    if (!WriteFileWhole(path, bytes, why)) {
-        LogError("audio: cannot write '" + path.string() + "': " + why);
+    // The temporary file of a killed save starts with a dot, so no folder listing (or library
+    // copy) takes it for a recording.
+    if ((path.has_parent_path() && !CreateFolders(path.parent_path())) ||
+        !WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        LogError("audio: cannot write '" + path.string() + "'");
         return false;
     }
     return true;

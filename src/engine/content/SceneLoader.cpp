@@ -12,6 +12,37 @@
 namespace kap {
 namespace {
 
+// The height of an object tree, the object itself counting as 1.
+int TreeHeight(const Object& o) {
+    int below = 0;
+    for (const auto& child : o.Children())
+        below = std::max(below, TreeHeight(*child));
+    return below + 1;
+}
+
+// Counts how deep lists and objects nest, outside strings, so that a hostile file is refused
+// before anything recursive (the parser's error texts, the object tree) sees it.
+int JsonNesting(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 struct PendingRef {
     std::string path;
     std::string jsonPath;
@@ -30,10 +61,16 @@ public:
 
     FieldContext& Ctx() { return ctx_; }
 
-    std::unique_ptr<Object> ParseObject(const Json& j, const std::string& at) {
+    // level: how deep the object stands, a root being 1.
+    std::unique_ptr<Object> ParseObject(const Json& j, const std::string& at, int level = 1) {
         ctx_.jsonPath = at;
         if (!j.is_object()) {
             ctx_.Error("expected an object, got " + j.dump());
+            return nullptr;
+        }
+        if (level > SceneLoader::kMaxObjectDepth) {
+            ctx_.Error("objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) +
+                       " levels; this object and its children are left out");
             return nullptr;
         }
         std::unique_ptr<Object> o;
@@ -41,7 +78,10 @@ public:
             ctx_.jsonPath = at + ".template";
             std::shared_ptr<Object> templ =
                 it->is_string() ? resources_.LoadTemplate(it->get<std::string>()) : nullptr;
-            if (templ)
+            if (templ && level - 1 + TreeHeight(*templ) > SceneLoader::kMaxObjectDepth)
+                ctx_.Error("the template " + it->dump() + " would make objects nest deeper than " +
+                           std::to_string(SceneLoader::kMaxObjectDepth) + " levels here; it is left out");
+            else if (templ)
                 o = templ->Clone();
             else
                 ctx_.Error("no template " + it->dump());
@@ -81,7 +121,7 @@ public:
                     continue;
                 }
                 for (std::size_t i = 0; i < value.size(); ++i)
-                    if (auto child = ParseObject(value[i], here + "[" + std::to_string(i) + "]")) {
+                    if (auto child = ParseObject(value[i], here + "[" + std::to_string(i) + "]", level + 1)) {
                         if (o->HasRect() && !child->HasRect())
                             child->RectTransform();
                         o->AddChild(std::move(child));
@@ -180,15 +220,27 @@ std::optional<Json> ReadJson(const std::filesystem::path& file) {
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    try {
-        return Json::parse(buf.str());
-    } catch (const Json::parse_error& e) {
-        LogError("content error: " + file.string() + ": broken JSON: " + e.what());
-        return std::nullopt;
-    }
+    return SceneLoader::ParseJson(buf.str(), file.string());
 }
 
 } // namespace
+
+std::optional<Json> SceneLoader::ParseJson(std::string_view text, const std::string& fileName) {
+    if (JsonNesting(text) > kMaxJsonNesting) {
+        LogError("content error: " + fileName + ": lists and objects nest deeper than " +
+                 std::to_string(kMaxJsonNesting) + " levels; the file is not loaded");
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        LogError("content error: " + fileName + ": broken JSON: " + e.what());
+    } catch (const Json::exception& e) {
+        // A number too large for a double, for example: the reader throws more than parse errors.
+        LogError("content error: " + fileName + ": unusable JSON: " + e.what());
+    }
+    return std::nullopt;
+}
 
 SceneLoadResult SceneLoader::LoadSceneFile(const std::filesystem::path& file, ResourceLoader& resources) {
     auto doc = ReadJson(file);

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,16 @@ struct SceneLoadResult {
 
 class SceneLoader {
 public:
+    // Objects may nest this many levels (a screen's root or a template's object is level 1);
+    // deeper ones are a content error and left out. The whole file's lists and objects may nest
+    // kMaxJsonNesting levels, or it is not loaded at all.
+    static constexpr int kMaxObjectDepth = 100;
+    static constexpr int kMaxJsonNesting = 512;
+
+    // The JSON of a content file, or nullopt with a content error naming the file: broken JSON,
+    // a number out of range, anything the JSON reader refuses, or too deep a nesting.
+    static std::optional<Json> ParseJson(std::string_view text, const std::string& fileName);
+
     // A scene file: {"objects": [object, ...]}; object paths start at a root's name.
     static SceneLoadResult LoadSceneFile(const std::filesystem::path& file, ResourceLoader& resources);
     static SceneLoadResult ParseScene(const Json& doc, const std::string& fileName, ResourceLoader& resources);

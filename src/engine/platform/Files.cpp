@@ -17,6 +17,13 @@ namespace fs = std::filesystem;
 
 std::string Errno() { return std::strerror(errno); }
 
+fs::path WithoutTrailingSeparators(const fs::path& path) {
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -204,16 +211,31 @@ std::optional<std::vector<fs::path>> ListFolder(const fs::path& folder) {
     return entries;
 }
 
-bool DeleteFolderRecursive(const fs::path& folder) {
+bool IsSymbolicLink(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(WithoutTrailingSeparators(path), ec));
+}
+
+bool DeleteFolderRecursive(const fs::path& given) {
+    // "folder/" would name what a link points to; the link itself is what goes.
+    const fs::path folder = WithoutTrailingSeparators(given);
     if (folder.empty() || !folder.has_relative_path() || folder.filename() == "." ||
         folder.filename() == "..") {
-        LogError("delete folder: refused to delete \"" + folder.string() + "\"");
+        LogError("delete folder: refused to delete \"" + given.string() + "\"");
         return false;
     }
     std::error_code ec;
     fs::file_status status = fs::symlink_status(folder, ec);
     if (!fs::exists(status))
         return true;
+    if (fs::is_symlink(status)) {
+        if (::unlink(folder.c_str()) != 0 && errno != ENOENT) {
+            LogError("delete folder: cannot remove the link " + folder.string() + ": " + Errno());
+            return false;
+        }
+        LogInfo("delete folder: " + folder.string() + " was a link; the link is removed, not what it points to");
+        return true;
+    }
     if (!fs::is_directory(status)) {
         LogError("delete folder: " + folder.string() + " is not a folder");
         return false;

@@ -38,8 +38,12 @@ bool CreateFolders(const std::filesystem::path& folder);
 // The entries of a folder (files and folders), sorted by name, or nullopt when it cannot be read.
 std::optional<std::vector<std::filesystem::path>> ListFolder(const std::filesystem::path& folder);
 
-// Deletes a folder with everything in it; links inside are removed, not followed. True when the
-// folder is gone afterwards. Refuses an empty path and a file-system root.
+// True when the path itself is a symbolic link (a trailing "/" does not make it name the target).
+bool IsSymbolicLink(const std::filesystem::path& path);
+
+// Deletes a folder with everything in it; links are removed, never followed: when the folder
+// itself is a link (with or without a trailing "/"), only the link goes. True when the folder is
+// gone afterwards. Refuses an empty path and a file-system root.
 bool DeleteFolderRecursive(const std::filesystem::path& folder);
 
 } // namespace kap

@@ -41,8 +41,11 @@ void JsonlAnalytics::CustomEvent(const std::string& name, const AnalyticsEntries
     line["time"] = FormatTime(clock_());
     line["event"] = name;
     line["entries"] = nlohmann::json::object();
-    for (auto& [key, value] : entries)
-        std::visit([&](const auto& v) { line["entries"][key] = v; }, value);
+    // A plain reference, not a structured binding: clang 14 cannot capture those in a lambda.
+    for (auto& entry : entries) {
+        nlohmann::json& slot = line["entries"][entry.first];
+        std::visit([&slot](const auto& v) { slot = v; }, entry.second);
+    }
     // Typed text may be any bytes: invalid UTF-8 is replaced rather than thrown on.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 

@@ -9,6 +9,13 @@
 
 namespace kap {
 
+bool IsFloatNumber(const Json& v) {
+    if (!v.is_number())
+        return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 bool FieldTraits<int>::Set(int& field, const Json& v, FieldContext& ctx) {
     if (v.is_number_integer()) {
         auto n = v.get<long long>();
@@ -45,8 +52,8 @@ bool FieldTraits<std::int64_t>::Set(std::int64_t& field, const Json& v, FieldCon
 }
 
 bool FieldTraits<float>::Set(float& field, const Json& v, FieldContext& ctx) {
-    if (!v.is_number()) {
-        ctx.Error("expected a number, got " + v.dump());
+    if (!IsFloatNumber(v)) {
+        ctx.Error("expected a number (at most 3.4e38 either way), got " + v.dump());
         return false;
     }
     field = v.get<float>();
@@ -108,7 +115,7 @@ bool FieldTraits<Color>::Set(Color& field, const Json& v, FieldContext& ctx) {
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         bool ok = true;
         for (auto& e : v)
-            ok = ok && e.is_number();
+            ok = ok && IsFloatNumber(e);
         if (ok) {
             field = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
             return true;
@@ -122,7 +129,7 @@ static bool NumberArray(const Json& v, std::size_t minSize, std::size_t maxSize,
     if (!v.is_array() || v.size() < minSize || v.size() > maxSize)
         return false;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number())
+        if (!IsFloatNumber(v[i]))
             return false;
         out[i] = v[i].get<float>();
     }
@@ -259,9 +266,10 @@ bool FieldTraits<Arg>::Set(Arg& field, const Json& v, FieldContext& ctx) {
         field = std::monostate{};
     else if (v.is_boolean())
         field = v.get<bool>();
-    else if (v.is_number_integer())
+    else if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
+             v.get<long long>() <= std::numeric_limits<int>::max())
         field = v.get<int>();
-    else if (v.is_number())
+    else if (IsFloatNumber(v))
         field = v.get<float>();
     else if (v.is_string())
         field = v.get<std::string>();

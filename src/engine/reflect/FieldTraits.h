@@ -15,6 +15,10 @@
 
 namespace kap {
 
+// A JSON number a float can hold. Content numbers are floats; one beyond the float range is a
+// content error, not an infinity (and converting it would be undefined).
+bool IsFloatNumber(const Json& v);
+
 template <class T, class Enable = void>
 struct FieldTraits;  // no definition: a field of an unsupported type fails to compile
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include "engine/content/SceneLoader.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Canvas.h"
@@ -418,6 +419,20 @@ void Engine::ReplaceScene(const std::string& sceneName, std::vector<std::unique_
     LogInfo("screen \"" + sceneName + "\" loaded");
     if (onSceneLoaded)
         onSceneLoaded(sceneName);
+}
+
+bool Engine::CanLoadScene(const std::string& sceneName) const {
+    auto path = resources.ScenePath(sceneName);
+    if (!path) {
+        LogError("no screen \"" + sceneName + "\"");
+        return false;
+    }
+    std::optional<std::string> text = ReadFile(*path);
+    if (!text) {
+        LogError("content error: cannot read " + path->string());
+        return false;
+    }
+    return SceneLoader::ParseJson(*text, path->string()).has_value();
 }
 
 bool Engine::LoadScene(const std::string& sceneName) {

@@ -79,6 +79,9 @@ public:
     bool LoadScene(const std::string& sceneName);
     // Replaces the current screen at once (start-up, tests).
     bool LoadSceneNow(const std::string& sceneName);
+    // Whether the screen exists and its file reads as JSON, so that leaving for it will not end
+    // on a black screen. False with a log line otherwise.
+    bool CanLoadScene(const std::string& sceneName) const;
     // An empty screen with this name.
     void NewEmptyScene(const std::string& sceneName);
     const std::string& ActiveSceneName() const { return sceneName_; }

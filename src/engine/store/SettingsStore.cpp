@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -176,16 +177,37 @@ bool MoveAside(const fs::path& file, fs::path* movedTo) {
     return true;
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string_view what) {
+// A failure of this kind does not pass: the file or its folder cannot be written.
+bool IsReadOnly(int rc) { return (rc & 0xff) == SQLITE_READONLY; }
+
+// Runs a statement; a failure is logged unless it is read-only and *rc asks for it.
+bool Exec(sqlite3* db, const char* sql, std::string_view what, int* rcOut = nullptr) {
     char* message = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rcOut)
+        *rcOut = rc;
     if (rc != SQLITE_OK) {
-        LogError(std::string("settings store: ") + std::string(what) + " failed: " +
-                 (message ? message : sqlite3_errstr(rc)));
+        if (!rcOut || !IsReadOnly(rc))
+            LogError(std::string("settings store: ") + std::string(what) + " failed: " +
+                     (message ? message : sqlite3_errstr(rc)));
         sqlite3_free(message);
         return false;
     }
     return true;
+}
+
+// Whether a write can start at all: a store whose file is writable but whose folder is not
+// (the write-ahead log cannot be made there) opens and reads fine and fails every save.
+OpenOutcome ProbeWrite(sqlite3* db) {
+    int rc = SQLITE_OK;
+    if (Exec(db, "BEGIN IMMEDIATE", "", &rc)) {
+        Exec(db, "ROLLBACK", "ending the write check");
+        return {};
+    }
+    if (IsReadOnly(rc))
+        return {OpenProblem::Unusable, std::string("it cannot be written: ") + sqlite3_errstr(rc)};
+    // Busy or locked by another process: that passes, and saves will retry.
+    return {};
 }
 
 const char* KindName(const std::variant<int, float, std::string>& v) {
@@ -243,6 +265,37 @@ OpenOutcome OpenFile(const fs::path& file, sqlite3** out) {
     return {};
 }
 
+// The file opened for reading only, as a file nothing else changes: no lock, no shared-memory
+// file and no log beside it are needed, so it opens in a folder that cannot be written. Null when
+// it does not open as our store.
+sqlite3* OpenImmutable(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return nullptr;
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    bool fresh = false;
+    if (CheckSchema(db, &fresh).problem != OpenProblem::None || fresh) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)) {}
@@ -274,8 +327,15 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     OpenOutcome outcome = OpenFile(file, &db);
     if (outcome.problem == OpenProblem::None)
         outcome = attach(db);
-    if (outcome.problem == OpenProblem::None)
+    if (outcome.problem == OpenProblem::None) {
+        if (OpenOutcome probe = ProbeWrite(store->db_); probe.problem != OpenProblem::None) {
+            // What the file holds is still read: the reader sees the progress, it is just not saved.
+            LogError("settings store: " + file.string() + " " + probe.reason +
+                     "; its settings are read, but kept in memory only and will not be saved");
+            store->CloseIntoMemory();
+        }
         return store;
+    }
 
     if (outcome.problem == OpenProblem::NotOurStore) {
         fs::path movedTo;
@@ -288,6 +348,20 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
                 outcome = attach(db);
             if (outcome.problem == OpenProblem::None)
                 return store;
+        }
+    }
+    if (outcome.problem == OpenProblem::Unusable) {
+        // The file may still be readable where it cannot be written (a read-only folder): then
+        // the reader sees the progress it holds, just nothing is saved.
+        if (sqlite3* readOnly = OpenImmutable(file)) {
+            int rc = SQLITE_OK;
+            std::string error;
+            if (store->Attach(readOnly, &rc, &error)) {
+                store->CloseIntoMemory();
+                LogError("settings store: cannot write " + file.string() + " (" + outcome.reason +
+                         "); its settings are read, but kept in memory only and will not be saved");
+                return store;
+            }
         }
     }
     LogError("settings store: cannot use " + file.string() + " (" + outcome.reason +
@@ -363,6 +437,15 @@ bool SettingsStore::Attach(sqlite3* db, int* errorCode, std::string* error) {
     return true;
 }
 
+void SettingsStore::CloseIntoMemory() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(erase_);
+    upsert_ = erase_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    inMemory_ = true;
+}
+
 const SettingsStore::Value* SettingsStore::Find(const std::string& key) const {
     if (auto it = pending_.find(key); it != pending_.end())
         return it->second ? &*it->second : nullptr;
@@ -423,8 +506,14 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::Save() {
     if (!HasPendingWrites())
         return true;
-    if (db_ && !Commit())
-        return false;
+    if (db_ && !Commit()) {
+        if (!readOnlyFailure_)
+            return false;
+        // The folder or the file became read-only: retrying five times a second cannot help.
+        LogError("settings store: " + path_.string() +
+                 " can no longer be written; settings are kept in memory only from now on");
+        CloseIntoMemory();
+    }
     if (clearAll_)
         committed_.clear();
     for (auto& [key, value] : pending_) {
@@ -439,8 +528,12 @@ bool SettingsStore::Save() {
 }
 
 bool SettingsStore::Commit() {
-    if (!Exec(db_, "BEGIN IMMEDIATE", "starting a save of " + path_.string()))
+    readOnlyFailure_ = false;
+    int rc = SQLITE_OK;
+    if (!Exec(db_, "BEGIN IMMEDIATE", "starting a save of " + path_.string(), &rc)) {
+        readOnlyFailure_ = IsReadOnly(rc);
         return false;
+    }
     bool ok = !clearAll_ || Exec(db_, "DELETE FROM prefs", "clearing the store");
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
         const std::string& key = it->first;
@@ -457,21 +550,26 @@ bool SettingsStore::Commit() {
                 sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
             }
         }
-        int rc = sqlite3_step(stmt);
+        rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) {
-            LogError("settings store: writing \"" + key + "\" failed: " + sqlite3_errmsg(db_));
+            readOnlyFailure_ = IsReadOnly(rc);
+            if (!readOnlyFailure_)
+                LogError("settings store: writing \"" + key + "\" failed: " + sqlite3_errmsg(db_));
             ok = false;
         }
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     }
-    if (ok)
-        ok = Exec(db_, "COMMIT", "committing a save of " + path_.string());
+    if (ok) {
+        ok = Exec(db_, "COMMIT", "committing a save of " + path_.string(), &rc);
+        readOnlyFailure_ = !ok && IsReadOnly(rc);
+    }
     if (!ok) {
         if (!sqlite3_get_autocommit(db_))
             Exec(db_, "ROLLBACK", "rolling back a failed save");
-        LogError("settings store: save failed; " + std::to_string(pending_.size()) +
-                 " pending writes are kept for the next save");
+        if (!readOnlyFailure_)
+            LogError("settings store: save failed; " + std::to_string(pending_.size()) +
+                     " pending writes are kept for the next save");
     }
     return ok;
 }

@@ -43,7 +43,9 @@ public:
     void DeleteAll();
 
     // Commits every pending write in one transaction. On failure the file keeps its previous
-    // state, the failure is logged, the pending writes stay pending and false is returned.
+    // state, the failure is logged, the pending writes stay pending and false is returned. When
+    // the file turns out to be read-only, the store switches to memory only, with one log line,
+    // and the save succeeds there.
     bool Save();
 
     bool HasPendingWrites() const { return clearAll_ || !pending_.empty(); }
@@ -59,12 +61,16 @@ private:
     const Value* Find(const std::string& key) const;
     void Set(const std::string& key, Value value);
     bool Commit();
+    // Lets go of the file; what was read or written stays in memory.
+    void CloseIntoMemory();
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     bool inMemory_ = false;
+    // The last Commit() failed because the file or its folder cannot be written.
+    bool readOnlyFailure_ = false;
     // What the file holds, mirrored at open and after each successful Save().
     std::map<std::string, Value> committed_;
     // Pending writes: a value to set, or nullopt for a deletion. clearAll_ is a pending

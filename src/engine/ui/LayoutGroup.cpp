@@ -12,7 +12,7 @@ bool FieldTraits<RectOffset>::Set(RectOffset& field, const Json& v, FieldContext
             return false;
         }
         for (int i = 0; i < 4; ++i)
-            if (!v[i].is_number()) {
+            if (!IsFloatNumber(v[i])) {
                 ctx.Error("expected [left, right, top, bottom], got " + v.dump());
                 return false;
             }
@@ -30,7 +30,7 @@ bool FieldTraits<RectOffset>::Set(RectOffset& field, const Json& v, FieldContext
         int i = 0;
         while (i < 4 && key != names[i])
             ++i;
-        if (i == 4 || !value.is_number()) {
+        if (i == 4 || !IsFloatNumber(value)) {
             ctx.Error(i == 4 ? "unknown key \"" + key + "\" in a padding" : "expected a number for \"" + key + "\"");
             ok = false;
             continue;

@@ -270,6 +270,40 @@ TEST_F(AnimationTest, OneLongFrameRunsEveryPassItCovers) {
     EXPECT_TRUE(Anim(root).IsPlaying());
 }
 
+// A looping state far shorter than a frame once froze the program: the loop that wraps the time
+// round never ended. Too short a length is refused at load (the state plays once), and a state
+// made that short in code still lets every frame end.
+TEST_F(AnimationTest, TinyLoopingStatesCannotFreezeAFrame) {
+    for (const char* length : {"0.000005", "0.00001", "0.009"}) {
+        SCOPED_TRACE(length);
+        LogCapture log;
+        Object& root = Load(Scene(std::string(R"([{"name": "s", "loop": true, "length": )") + length +
+                                  R"(, "events": [{"time": 0, "op": "Ping"}]}])"),
+                            1);
+        EXPECT_TRUE(log.Contains("needs a length of at least 0.01 s")) << log.Text();
+        Frames(3);
+        EXPECT_FALSE(Anim(root).IsPlaying());
+        engine.DestroyNow(&root);
+    }
+    Object& root = Load(Scene(R"([{"name": "s", "loop": true, "length": 0.5, "events": [{"time": 0, "op": "Ping"}]}])"));
+    for (float tiny : {0.000005f, 0.0f, -1.0f}) {
+        Anim(root).states[0].length = tiny;
+        Anim(root).Play("s");
+        gCalls.clear();
+        engine.Step(1.0f / 60);
+        engine.Step(600);
+        EXPECT_FALSE(Anim(root).IsPlaying()) << tiny;
+        EXPECT_LE(gCalls.size(), 2u) << tiny;
+    }
+    // At the shortest length allowed a long stall still ends after a bounded number of passes.
+    Anim(root).states[0].length = AnimationState::kMinLoopLength;
+    Anim(root).Play("s");
+    gCalls.clear();
+    engine.Step(3600);
+    EXPECT_TRUE(Anim(root).IsPlaying());
+    EXPECT_LE(gCalls.size(), 70u);
+}
+
 TEST_F(AnimationTest, PlayFromAnEventTakesOverFromTheNextFrame) {
     Object& root = Load(Scene(R"([
         {"name": "a", "length": 1, "events": [
@@ -432,7 +466,7 @@ TEST_F(AnimationTest, ContentErrorsAreLoggedAndHarmless) {
         {"missing event target", "", R"({"time": 0.1, "op": "Ping", "target": "Ghost"})", "", 0,
          "has no object at path \"Ghost\""},
         {"same state twice", "", "", R"(, {"name": "s", "length": 3})", 1, "a second state named \"s\""},
-        {"looping without length", "", "", R"(, {"name": "z", "loop": true})", 1, "needs a length above 0"},
+        {"looping without length", "", "", R"(, {"name": "z", "loop": true})", 1, "needs a length of at least 0.01 s"},
         {"state without name", "", "", R"(, {"length": 1})", 1, "a state needs a name"},
     };
     for (auto& c : cases) {

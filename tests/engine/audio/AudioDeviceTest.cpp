@@ -8,6 +8,7 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/StderrCapture.h"
 
 namespace kap {
 namespace {
@@ -134,10 +135,23 @@ TEST_F(SdlAudioDeviceTest, PlaysStopsAndEndsVoices) {
 TEST_F(SdlAudioDeviceTest, FallsBackToSilenceWhenNoOutputOpens) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    int sink = AddLogSink([&](LogLevel level, std::string_view text) {
+        if (level != LogLevel::Debug)
+            lines.emplace_back(level, std::string(text));
+    });
+    StderrCapture printed;
     auto device = SdlAudioDevice::OpenOrNull();
+    const std::string noise = printed.Finish();
     ASSERT_TRUE(device);
     EXPECT_TRUE(dynamic_cast<NullAudioDevice*>(device.get()));
-    EXPECT_TRUE(log.Contains("running silent")) << log.Text();
+    RemoveLogSink(sink);
+    // One info line, nothing printed by the sound libraries.
+    ASSERT_EQ(lines.size(), 1u) << log.Text();
+    EXPECT_EQ(lines[0].first, LogLevel::Info);
+    EXPECT_NE(lines[0].second.find("audio: no sound device"), std::string::npos) << lines[0].second;
+    EXPECT_NE(lines[0].second.find("running silent"), std::string::npos) << lines[0].second;
+    EXPECT_EQ(noise, "");
     EXPECT_GT(device->Play(Tone("click", 0.05f), 1, false), 0);
 }
 

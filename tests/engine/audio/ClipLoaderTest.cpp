@@ -83,6 +83,20 @@ TEST(ClipLoader, DecodesEveryPcmAndFloatFormat) {
     }
 }
 
+// 64-bit float samples beyond the float range (or not numbers) read as silence, never as an
+// infinity, and without a conversion the language leaves undefined.
+TEST(ClipLoader, DoubleSamplesBeyondTheFloatRangeReadAsSilence) {
+    std::vector<uint8_t> d;
+    for (double v : {1e300, -1e300, 0.5, std::nan("")}) {
+        uint8_t b[8];
+        std::memcpy(b, &v, 8);
+        d.insert(d.end(), b, b + 8);
+    }
+    auto clip = DecodeWav(Wav({3, 1, 8000, 64}, d), "huge");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), (std::vector<float>{0.0f, 0.0f, 0.5f, 0.0f}));
+}
+
 TEST(ClipLoader, StereoKeepsInterleavedSamples) {
     std::vector<uint8_t> d;
     for (int v : {1000, -1000, 2000, -2000})
@@ -288,7 +302,9 @@ TEST(ClipLoader, RefusesBrokenOggWithALogLine) {
     for (size_t i = 30; i < garbage.size(); ++i)
         garbage[i] = static_cast<uint8_t>(i * 37);
     std::vector<uint8_t> headerOnly(ogg.begin(), ogg.begin() + 20);
-    for (const auto& bytes : {garbage, headerOnly}) {
+    // No bytes at all once made the reader copy from a null pointer (UndefinedBehaviorSanitizer).
+    const std::vector<uint8_t> empty;
+    for (const auto& bytes : {garbage, headerOnly, empty}) {
         LogCapture log;
         EXPECT_FALSE(DecodeOgg(bytes, "broken"));
         EXPECT_TRUE(log.Contains("cannot load sound 'broken'")) << log.Text();

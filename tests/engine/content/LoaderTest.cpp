@@ -220,5 +220,75 @@ TEST_F(LoaderTest, TemplatesResolvePathsInsideThemselvesAndCopiesPointIntoTheCop
     EXPECT_TRUE(templ->GetComponent<Panel>()->got.empty());
 }
 
+// Files a hostile or careless author could write: each is a content error, never a crash.
+TEST_F(LoaderTest, HostileFilesAreContentErrors) {
+    auto nested = [](int levels) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < levels; ++i)
+            text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+        for (int i = 0; i < levels; ++i)
+            text += "]}";
+        return text + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;       // the JSON is read and objects come out
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"objects nested 10,000 levels", nested(10000), false, "nest deeper than 512 levels"},
+        {"objects nested 150 levels", nested(150), true, "objects nest deeper than 100 levels"},
+        {"a number too large for a double", R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", false,
+         "number overflow"},
+        {"a number too large for a float", R"({"objects": [{"name": "A", "position": [1e300, 0]}]})", true,
+         "expected [x, y, z], got [1e+300,0]"},
+        {"a float field beyond the float range", R"({"objects": [{"name": "A", "components": [{"type": "Panel", "speed": -1e39}]}]})",
+         true, "expected a number (at most 3.4e38 either way)"},
+        {"text that is not UTF-8", "{\"objects\": [{\"name\": \"\xff\"}]}", false, "broken JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        std::optional<Json> doc = SceneLoader::ParseJson(c.text, "scenes/Hostile.json");
+        EXPECT_EQ(doc.has_value(), c.loads);
+        if (doc) {
+            auto result = SceneLoader::ParseScene(*doc, "scenes/Hostile.json", engine.resources);
+            EXPECT_TRUE(result.ok);
+            EXPECT_GE(result.errors, 1);
+            ASSERT_EQ(result.roots.size(), 1u);
+            EXPECT_EQ(result.roots[0]->localPosition.x, 0);
+        }
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_TRUE(log.Contains("content error: scenes/Hostile.json")) << log.Text();
+    }
+    // The deepest object kept stands at the limit.
+    auto doc = SceneLoader::ParseJson(nested(150), "deep.json");
+    ASSERT_TRUE(doc);
+    auto result = SceneLoader::ParseScene(*doc, "deep.json", engine.resources);
+    int depth = 0;
+    for (const Object* o = result.roots[0].get(); o; o = o->Children().empty() ? nullptr : o->Children()[0].get())
+        ++depth;
+    EXPECT_EQ(depth, SceneLoader::kMaxObjectDepth);
+}
+
+// A screen file the JSON reader refuses for a reason other than its syntax leaves the screen as
+// it is, as a syntax error does.
+TEST_F(LoaderTest, ScreenWithANumberOutOfRangeIsNotLoaded) {
+    test::TempFolder dir;
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Huge.json") << R"({"objects": [{"name": "A", "position": [1e999, 0]}]})";
+    engine.resources.SetContentFolders({dir.Path()});
+    LogCapture log;
+    EXPECT_FALSE(engine.CanLoadScene("Huge"));
+    EXPECT_FALSE(engine.LoadSceneNow("Huge"));
+    EXPECT_TRUE(log.Contains("Huge.json: unusable JSON")) << log.Text();
+}
+
+TEST(RegistryTest, RegisteringANameTwiceIsAStartupError) {
+    ClassRegistry::Instance().RegisterOnce<Other>("Other");
+    EXPECT_THROW(ClassRegistry::Instance().Register<Other>("Other"), std::logic_error);
+}
+
 } // namespace
 } // namespace kap

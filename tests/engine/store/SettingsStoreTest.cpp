@@ -16,6 +16,9 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kap {
 namespace {
@@ -282,6 +285,59 @@ TEST(SettingsStore, FailedSaveKeepsTheFileAndThePendingWrites) {
     EXPECT_EQ(store->GetString("old"), "new value");
     EXPECT_FALSE(store->HasKey("dropped-by-delete-all"));
     EXPECT_EQ(store->GetString("big199"), std::string(500, 'x'));
+}
+
+// A data folder that cannot be written, holding a store file that can: every save used to fail
+// five times a second. The store reads what the file holds, says once that it keeps settings in
+// memory, and saves there. The check runs in a child process, which gives up root first where
+// the tests run as root (root writes anywhere).
+TEST(SettingsStore, AReadOnlyFolderFallsBackToMemoryOnce) {
+    TempFolder folder;
+    const fs::path data = folder / "data";
+    const fs::path file = data / "settings.sqlite3";
+    {
+        auto store = SettingsStore::Open(file);
+        store->SetInt("kept", 7);
+        ASSERT_TRUE(store->Save());
+    }
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        int failed = 0;
+        LogCapture log;
+        auto store = SettingsStore::Open(file);
+        failed |= store->InMemory() ? 0 : 1;
+        failed |= store->GetInt("kept") == 7 ? 0 : 2;
+        for (int i = 0; i < 5; ++i) {
+            store->SetInt("n", i);
+            failed |= store->Save() ? 0 : 4;
+        }
+        failed |= store->GetInt("n") == 4 ? 0 : 8;
+        std::istringstream lines(log.Text());
+        std::string line;
+        int storeLines = 0;
+        while (std::getline(lines, line))
+            storeLines += line.find("settings store") != std::string::npos;
+        failed |= storeLines == 1 ? 0 : 16;
+        failed |= log.Contains("kept in memory only") ? 0 : 32;
+        _exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod(data.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 1 not in memory, 2 the file's value not read, 4 a save failed, 8 the saved value lost,
+    // 16 not exactly one log line, 32 the line does not say so, 100 could not give up root.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Nothing reached the file.
+    auto store = SettingsStore::Open(file);
+    EXPECT_EQ(store->GetInt("kept"), 7);
+    EXPECT_FALSE(store->HasKey("n"));
 }
 
 TEST(SettingsStore, NanIsRefused) {

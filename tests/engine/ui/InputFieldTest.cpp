@@ -40,6 +40,13 @@ protected:
         Frame();
     }
 
+    // The field's listeners write into this fixture's members, which go before the engine of
+    // the base fixture: the field must end its edit (and call them) while they still exist.
+    void TearDown() override {
+        engine.DestroyNow(canvas);
+        canvas = nullptr;
+    }
+
     void Focus() {
         Tap({200, 200});
         ASSERT_TRUE(field->IsFocused());
