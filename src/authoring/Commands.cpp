@@ -149,10 +149,12 @@ int Map(const std::vector<std::string>& args) {
 
 const char* kExploreUsage =
     "usage: kapitel explore [--content DIR]... [--lang de|en] [--words W1,W2,...] [--max-states N]\n"
-    "                       [--jobs N] [--frame S] [--patience S] [--json] [SCRIPT...]\n"
+    "                       [--jobs N] [--frame S] [--patience S] [--quick] [--keys] [--json] [SCRIPT...]\n"
     "Walks every reader choice through the real story screen, headless, and reports the lines\n"
     "reached, every ending with a shortest path of choices, and every path that gets stuck, fails\n"
-    "or never ends. Exit code 1 for a fault or a line never reached, 2 when the state bound was hit.\n";
+    "or never ends. --quick merges states by what their own script still tests (faster, may miss\n"
+    "combinations across scripts); --keys prints each new state's key to stderr.\n"
+    "Exit code 1 for a fault or a line never reached, 2 when the state bound was hit.\n";
 
 std::optional<double> Number(const std::string& text) {
     double v = 0;
@@ -164,11 +166,13 @@ std::optional<double> Number(const std::string& text) {
 
 int ExploreCommand(const std::vector<std::string>& args) {
     std::string error;
-    auto c = Parse(args, {"--json", "--help"}, {"--lang", "--words", "--max-states", "--jobs", "--frame", "--patience"}, error);
+    auto c = Parse(args, {"--json", "--help", "--quick", "--keys"}, {"--lang", "--words", "--max-states", "--jobs", "--frame", "--patience"}, error);
     ExploreOptions o;
     if (c) {
         o.contentDirs = c->contentDirs;
         o.scripts = c->names;
+        o.quick = c->Flag("--quick");
+        o.printKeys = c->Flag("--keys");
         if (auto lang = c->Value("--lang")) {
             if (*lang != "de" && *lang != "en")
                 error = "--lang takes de or en, not " + *lang;

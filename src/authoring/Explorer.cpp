@@ -86,7 +86,8 @@ bool HasListWord(const std::string& item) {
 
 class FutureIndex {
 public:
-    FutureIndex(Content& content, const std::vector<std::string>& scripts) {
+    // withinScript: what the lines ahead do is gathered within each script only (the quick walk).
+    FutureIndex(Content& content, const std::vector<std::string>& scripts, bool withinScript) {
         for (const std::string& name : scripts)
             if (const ScriptFile* s = content.Script(name))
                 graphs_.emplace(name, BuildScriptGraph(*s, content));
@@ -165,6 +166,8 @@ public:
                     Future& here = futures_[name][static_cast<std::size_t>(l)];
                     const Own& o = own[name][static_cast<std::size_t>(l)];
                     for (const Edge& e : g[l].edges) {
+                        if (withinScript && !e.script.empty() && e.script != name)
+                            continue;
                         const Future* next = At(e.script.empty() ? name : e.script, e.line);
                         if (!next)
                             continue;
@@ -225,20 +228,22 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
     // of a number, the others are kept as they are.
     std::vector<const char*> countedSpace, countedBaum;
     std::set<std::string> rewrittenListWords;
+    int rewrittenSpace = 0, rewrittenBaum = 0;
     if (f->counts) {
-        auto split = [&](const auto& list, std::vector<const char*>& counted) {
+        auto split = [&](const auto& list, std::vector<const char*>& counted, int& rewrittenCount) {
             for (const char* word : list) {
                 const bool rewritten = std::any_of(f->writes.begin(), f->writes.end(),
                                                    [&](const std::string& w) { return Related(w, word); });
                 if (rewritten) {
                     rewrittenListWords.insert(word);
+                    ++rewrittenCount;
                 } else {
                     counted.push_back(word);
                 }
             }
         };
-        split(GameSystem::kSpaceWords, countedSpace);
-        split(GameSystem::kBaumWords, countedBaum);
+        split(GameSystem::kSpaceWords, countedSpace, rewrittenSpace);
+        split(GameSystem::kBaumWords, countedBaum, rewrittenBaum);
     }
     std::set<std::string> items;
     std::string_view rest = gs.myChoices;
@@ -274,8 +279,11 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
             space += gs.HasItem(w) ? 1 : 0;
         for (const char* w : countedBaum)
             baum += gs.HasItem(w) ? 1 : 0;
-        // checkBefehle compares the two counts, and what comes ahead adds to them alike.
-        key += "|c:" + std::to_string(space - baum);
+        // checkBefehle asks whether more space words than baum words are held. The words written
+        // again ahead can move the difference by at most their number either way: beyond that
+        // the answer is decided already.
+        const int difference = std::clamp(space - baum, -rewrittenSpace, rewrittenBaum + 1);
+        key += "|c:" + std::to_string(difference);
     }
     if (f->anyKeyword)
         key += gs.myChoices.find('|') != std::string::npos ? "|any" : "|none";
@@ -466,7 +474,7 @@ public:
         app_->GetEngine().Get<StoryLaunch>().onText = [this](const std::string& text, bool) {
             lastText_ = RichText::StripTags(text);
         };
-        if (!startError_ && !std::getenv("KAP_NOWARM"))
+        if (!startError_)
             WarmSprites();
     }
 
@@ -674,8 +682,8 @@ private:
             Finish(ExploreFinding::Kind::Bound, script, line, "the state bound stopped the walk here");
         }
         const auto [slot, fresh] = s_.shared->Insert(Hash(key));
-        if (fresh && std::getenv("KAP_EXPLORE_KEYS"))
-            std::fprintf(stderr, "KEY %s\n", key.c_str());
+        if (fresh && s_.options.printKeys)
+            std::fprintf(stderr, "state %s\n", key.c_str());
         Send(s_.fd, "E\t" + std::to_string(from_) + "\t" + std::to_string(slot) + "\t" + Clean(label_));
         if (!fresh)
             End();
@@ -786,7 +794,7 @@ ExploreReport Explore(const ExploreOptions& options) {
         report.setupError = "no scripts to walk";
         return report;
     }
-    const FutureIndex future(content, scripts);
+    const FutureIndex future(content, scripts, options.quick);
 
     // The walk starts where no other walked script leads.
     std::set<std::string> led;

@@ -36,6 +36,12 @@ struct ExploreOptions {
     // Typed into every typing field, one path each.
     std::vector<std::string> words = {"Ada", "Zoë"};
     int maxStates = 100000;
+    // Merges states by what the rest of their own script tests, not by what later scripts test:
+    // far fewer states on a long story, but a line or ending that only a combination of choices
+    // from earlier scripts reaches may be missed. Whatever it reports was met on a real path.
+    bool quick = false;
+    // Each new state's key on stderr, to see what keeps states apart.
+    bool printKeys = false;
     // Snapshots walked at once.
     int jobs = 1;
     float frameSeconds = 1.0f / 30;

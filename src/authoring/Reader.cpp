@@ -77,8 +77,9 @@ StoryReader::StoryReader(App& app, float frameSeconds) : app_(app), driver_(app,
     launch.onLine = [this](const std::string& script, int line, const std::string& typ) {
         lastScript_ = script;
         lastLine_ = line;
-        // Both kinds of decision are one kind of moment.
-        lastOfTyp_[typ == "entscheidunginvertiert" ? "entscheidung" : typ] = {script, line};
+        // Both kinds of decision are one kind of moment, and so are both kinds of typing field.
+        const std::string kind = typ == "entscheidunginvertiert" ? "entscheidung" : typ == "namensfeld" ? "tippfeld" : typ;
+        lastOfTyp_[kind] = {script, line};
         sawLine_ = true;
         if (onLine)
             onLine(script, line, typ);
