@@ -149,11 +149,11 @@ int Map(const std::vector<std::string>& args) {
 
 const char* kExploreUsage =
     "usage: kapitel explore [--content DIR]... [--lang de|en] [--words W1,W2,...] [--max-states N]\n"
-    "                       [--jobs N] [--frame S] [--patience S] [--quick] [--keys] [--json] [SCRIPT...]\n"
+    "                       [--jobs N] [--frame S] [--patience S] [--horizon N] [--keys] [--json] [SCRIPT...]\n"
     "Walks every reader choice through the real story screen, headless, and reports the lines\n"
     "reached, every ending with a shortest path of choices, and every path that gets stuck, fails\n"
-    "or never ends. --quick merges states by what their own script still tests (faster, may miss\n"
-    "combinations across scripts); --keys prints each new state's key to stderr.\n"
+    "or never ends. --horizon N merges states by what their own script and the N - 1 after it test\n"
+    "(faster, may miss combinations across scripts); --keys prints each new state's key to stderr.\n"
     "Exit code 1 for a fault or a line never reached, 2 when the state bound was hit.\n";
 
 std::optional<double> Number(const std::string& text) {
@@ -166,12 +166,11 @@ std::optional<double> Number(const std::string& text) {
 
 int ExploreCommand(const std::vector<std::string>& args) {
     std::string error;
-    auto c = Parse(args, {"--json", "--help", "--quick", "--keys"}, {"--lang", "--words", "--max-states", "--jobs", "--frame", "--patience"}, error);
+    auto c = Parse(args, {"--json", "--help", "--keys"}, {"--lang", "--words", "--max-states", "--jobs", "--frame", "--patience", "--horizon"}, error);
     ExploreOptions o;
     if (c) {
         o.contentDirs = c->contentDirs;
         o.scripts = c->names;
-        o.quick = c->Flag("--quick");
         o.printKeys = c->Flag("--keys");
         if (auto lang = c->Value("--lang")) {
             if (*lang != "de" && *lang != "en")
@@ -201,7 +200,9 @@ int ExploreCommand(const std::vector<std::string>& args) {
                     out = *n;
             }
         };
-        double states = o.maxStates, jobs = o.jobs, frame = o.frameSeconds, patience = o.patience;
+        double states = o.maxStates, jobs = o.jobs, frame = o.frameSeconds, patience = o.patience, horizon = 0;
+        positive("--horizon", horizon, 0);
+        o.horizon = static_cast<int>(horizon);
         positive("--max-states", states, 1);
         positive("--jobs", jobs, 1);
         positive("--frame", frame, 0.001);

@@ -86,8 +86,7 @@ bool HasListWord(const std::string& item) {
 
 class FutureIndex {
 public:
-    // withinScript: what the lines ahead do is gathered within each script only (the quick walk).
-    FutureIndex(Content& content, const std::vector<std::string>& scripts, bool withinScript) {
+    FutureIndex(Content& content, const std::vector<std::string>& scripts, int horizon) {
         for (const std::string& name : scripts)
             if (const ScriptFile* s = content.Script(name))
                 graphs_.emplace(name, BuildScriptGraph(*s, content));
@@ -158,33 +157,50 @@ public:
                 fl.liveCount = ol.usedCount;
             }
         }
-        // Every line takes in what the lines it leads to can do, until nothing changes.
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (auto& [name, g] : graphs_)
-                for (int l = g.LineCount(); l >= 1; --l) {
-                    Future& here = futures_[name][static_cast<std::size_t>(l)];
-                    const Own& o = own[name][static_cast<std::size_t>(l)];
-                    for (const Edge& e : g[l].edges) {
-                        if (withinScript && !e.script.empty() && e.script != name)
-                            continue;
-                        const Future* next = At(e.script.empty() ? name : e.script, e.line);
-                        if (!next)
-                            continue;
-                        changed = here.Merge(*next) || changed;
-                        const auto offsets = here.offsets | (next->offsets << std::max(0, g[l].minutes));
-                        changed = changed || offsets != here.offsets;
-                        here.offsets = offsets;
-                        for (std::size_t w = 0; w < words; ++w) {
-                            const std::uint64_t test = here.liveTest[w] | (next->liveTest[w] & ~o.kill[w]);
-                            const std::uint64_t count = here.liveCount[w] | (next->liveCount[w] & ~o.kill[w]);
-                            changed = changed || test != here.liveTest[w] || count != here.liveCount[w];
-                            here.liveTest[w] = test;
-                            here.liveCount[w] = count;
+        // Every line takes in what the lines it leads to can do, until nothing changes. With a
+        // horizon of n scripts, a way into another script takes in what that script does within
+        // a horizon of n - 1 (the previous round); 0 is no horizon.
+        const auto own0 = futures_;
+        std::map<std::string, std::vector<Future>> previous;
+        for (int round = 1; round <= std::max(1, horizon); ++round) {
+            futures_ = own0;
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (auto& [name, g] : graphs_)
+                    for (int l = g.LineCount(); l >= 1; --l) {
+                        Future& here = futures_[name][static_cast<std::size_t>(l)];
+                        const Own& o = own[name][static_cast<std::size_t>(l)];
+                        for (const Edge& e : g[l].edges) {
+                            const bool across = !e.script.empty() && e.script != name;
+                            if (across && horizon == 1)
+                                continue;
+                            const Future* next = across && horizon > 1 ? At(previous, e.script, e.line)
+                                                                       : At(futures_, e.script.empty() ? name : e.script, e.line);
+                            if (!next)
+                                continue;
+                            changed = here.Merge(*next) || changed;
+                            const auto offsets = here.offsets | (next->offsets << std::max(0, g[l].minutes));
+                            changed = changed || offsets != here.offsets;
+                            here.offsets = offsets;
+                            for (std::size_t w = 0; w < words; ++w) {
+                                const std::uint64_t test = here.liveTest[w] | (next->liveTest[w] & ~o.kill[w]);
+                                const std::uint64_t count = here.liveCount[w] | (next->liveCount[w] & ~o.kill[w]);
+                                changed = changed || test != here.liveTest[w] || count != here.liveCount[w];
+                                here.liveTest[w] = test;
+                                here.liveCount[w] = count;
+                            }
                         }
                     }
-                }
+            }
+            previous = futures_;
         }
+    }
+
+    static const Future* At(const std::map<std::string, std::vector<Future>>& futures, const std::string& script, int line) {
+        auto it = futures.find(script);
+        if (it == futures.end() || line < 1 || line >= static_cast<int>(it->second.size()))
+            return nullptr;
+        return &it->second[static_cast<std::size_t>(line)];
     }
 
     const Future* At(const std::string& script, int line) const {
@@ -794,7 +810,7 @@ ExploreReport Explore(const ExploreOptions& options) {
         report.setupError = "no scripts to walk";
         return report;
     }
-    const FutureIndex future(content, scripts, options.quick);
+    const FutureIndex future(content, scripts, options.horizon);
 
     // The walk starts where no other walked script leads.
     std::set<std::string> led;

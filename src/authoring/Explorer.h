@@ -36,10 +36,12 @@ struct ExploreOptions {
     // Typed into every typing field, one path each.
     std::vector<std::string> words = {"Ada", "Zoë"};
     int maxStates = 100000;
-    // Merges states by what the rest of their own script tests, not by what later scripts test:
-    // far fewer states on a long story, but a line or ending that only a combination of choices
-    // from earlier scripts reaches may be missed. Whatever it reports was met on a real path.
-    bool quick = false;
+    // How far ahead the merging looks: 0, everywhere (states are merged only when nothing ahead
+    // can tell them apart); n, what their own script and the n - 1 scripts after it test. A
+    // horizon makes far fewer states on a long story, but a line or ending that only a
+    // combination of choices from scripts further back reaches may be missed. Whatever the walk
+    // reports, it met on a real way through the story.
+    int horizon = 0;
     // Each new state's key on stderr, to see what keeps states apart.
     bool printKeys = false;
     // Snapshots walked at once.
