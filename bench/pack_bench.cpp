@@ -10,7 +10,9 @@
 #include "engine/gfx/Texture.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +108,42 @@ uint64_t SizeOf(const fs::path& path) { return fs::file_size(path); }
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+// Writes a slot folder: the four drawings and the two recordings, drawn from `seed`.
+void WriteSlot(const fs::path& slot, unsigned seed) {
+    fs::create_directories(slot);
+    const char* pictures[] = {"ufo.png", "projektil.png", "tanne.png", "eichhorn.png"};
+    for (unsigned i = 0; i < 4; ++i)
+        WriteBytes(slot / pictures[i], MakeDrawingPng(seed * 10 + 11 + i));
+    WriteBytes(slot / "space.wav", MakeRecording(seed * 2 + 1));
+    WriteBytes(slot / "baum.wav", MakeRecording(seed * 2 + 2));
+}
+
+uint64_t FolderBytes(const fs::path& folder) {
+    uint64_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            total += entry.file_size();
+    return total;
+}
+
+// "--make-folder DIR BYTES": slot folders DIR/1, DIR/2, ... until they hold BYTES. The first
+// eight are drawn and recorded anew; the rest are copies of them (the packer reads every byte of
+// a copy as it does of the first), which keeps a 1 GB folder a matter of seconds.
+int MakeFolder(const fs::path& dir, uint64_t bytes) {
+    constexpr unsigned kDrawn = 8;
+    uint64_t total = 0;
+    for (unsigned n = 1; total < bytes || n == 1; ++n) {
+        fs::path slot = dir / std::to_string(n);
+        if (n <= kDrawn)
+            WriteSlot(slot, n);
+        else
+            fs::copy(dir / std::to_string((n - 1) % kDrawn + 1), slot, fs::copy_options::recursive);
+        total += FolderBytes(slot);
+    }
+    std::printf("%s: %llu bytes\n", dir.c_str(), static_cast<unsigned long long>(total));
+    return 0;
+}
+
 struct Fixture {
     fs::path root;
     fs::path slot;       // the folder that is packed
@@ -118,12 +156,7 @@ struct Fixture {
         std::string pattern = (fs::temp_directory_path() / "kapitel-pack-bench-XXXXXX").string();
         root = mkdtemp(pattern.data());
         slot = root / "1";
-        fs::create_directories(slot);
-        const char* pictures[] = {"ufo.png", "projektil.png", "tanne.png", "eichhorn.png"};
-        for (unsigned i = 0; i < 4; ++i)
-            WriteBytes(slot / pictures[i], MakeDrawingPng(11 + i));
-        WriteBytes(slot / "space.wav", MakeRecording(1));
-        WriteBytes(slot / "baum.wav", MakeRecording(2));
+        WriteSlot(slot, 0);
         package = root / "slot.kpk";
         raw = root / "slot.raw";
         gzipped = root / "slot.raw.gz";
@@ -157,6 +190,14 @@ void BM_Pack(benchmark::State& state) {
 }
 BENCHMARK(BM_Pack)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("threads");
 
+// The same with zlib's deflate in place of libdeflate (KAPITEL_PACK_DEFLATE=zlib).
+void BM_PackZlib(benchmark::State& state) {
+    setenv("KAPITEL_PACK_DEFLATE", "zlib", 1);
+    BM_Pack(state);
+    unsetenv("KAPITEL_PACK_DEFLATE");
+}
+BENCHMARK(BM_PackZlib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("threads");
+
 void BM_Gzip6(benchmark::State& state) {
     Fixture& f = Slot();
     std::string command = "gzip -6 -c '" + f.raw.string() + "' > '" + (f.root / "bench.gz").string() + "'";
@@ -176,6 +217,24 @@ void BM_Unpack(benchmark::State& state) {
 }
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Unpacking without flushing each file to the disk before it takes its name: what is left when
+// the disk is busy with others' writes, and the same work gzip -d does (it flushes nothing).
+void BM_UnpackUnflushed(benchmark::State& state) {
+    Fixture& f = Slot();
+    fs::path out = f.root / "unpacked-unflushed";
+    for (auto _ : state) {
+        int fd = ::open(f.package.c_str(), O_RDONLY | O_CLOEXEC);
+        kap::pack::GzipReader reader(fd, kap::pack::UnpackLimit());
+        kap::pack::TargetFolder folder(out, {.flush = false});
+        while (kap::Zipper::Program::DecompressFile(folder, reader)) {
+        }
+        folder.Finish();
+        ::close(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.rawSize));
+}
+BENCHMARK(BM_UnpackUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_GzipD(benchmark::State& state) {
     Fixture& f = Slot();
     std::string command = "gzip -d -c '" + f.package.string() + "' > '" + (f.root / "bench.raw").string() + "'";
@@ -189,10 +248,16 @@ BENCHMARK(BM_GzipD)->Unit(benchmark::kMillisecond)->UseRealTime();
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        // With --benchmark_repetitions the median of the repetitions stands for the run.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.str()] = s;
+            else if (run.run_type == Run::RT_Iteration)
+                seconds_[run.benchmark_name()] = s;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio(const std::string& label, const std::string& a, const std::string& b) const {
@@ -203,16 +268,19 @@ public:
 
 private:
     double Find(const std::string& prefix) const {
-        for (const auto& [name, s] : seconds_)
-            if (name.rfind(prefix, 0) == 0) return s;
+        for (const auto* times : {&medians_, &seconds_})
+            for (const auto& [name, s] : *times)
+                if (name.rfind(prefix, 0) == 0) return s;
         return -1;
     }
-    std::map<std::string, double> seconds_;
+    std::map<std::string, double> seconds_, medians_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--make-folder")
+        return MakeFolder(argv[2], std::strtoull(argv[3], nullptr, 10));
     benchmark::Initialize(&argc, argv);
     Fixture& f = Slot();
     std::printf("slot folder: %llu bytes of records; package %llu bytes, gzip -6 %llu bytes; %u processors\n",
@@ -228,9 +296,12 @@ int main(int argc, char** argv) {
     for (const char* n : {"1", "2", "4"})
         reporter.PrintRatio(std::string("pack: gzip -6 / ours, ") + n + " thread(s)", "BM_Gzip6",
                             std::string("BM_Pack/threads:") + n);
+    reporter.PrintRatio("pack: gzip -6 / ours with zlib, all processors", "BM_Gzip6", "BM_PackZlib/threads:0");
+    reporter.PrintRatio("pack: gzip -6 / ours with zlib, 1 thread", "BM_Gzip6", "BM_PackZlib/threads:1");
     std::printf("%-56s %8.4f\n", "size: ours / gzip -6 (goal <= 1.01)",
                 double(SizeOf(f.package)) / double(SizeOf(f.gzipped)));
-    reporter.PrintRatio("unpack: gzip -d / ours (goal >= 1)", "BM_GzipD", "BM_Unpack");
+    reporter.PrintRatio("unpack: gzip -d / ours (goal >= 1)", "BM_GzipD", "BM_Unpack/");
+    reporter.PrintRatio("unpack: gzip -d / ours, files not flushed", "BM_GzipD", "BM_UnpackUnflushed");
     benchmark::Shutdown();
     return 0;
 }

@@ -110,7 +110,8 @@ void MenuButton::ChapterLoeschen(int Kapitel) {
         break;
     }
     case 5:
-        deleteFiles({"space.wav", "baum.wav"});
+        // The story's chapter 5 also has the reader draw the game's ending.
+        deleteFiles({"space.wav", "baum.wav", "ende.png"});
         break;
     default:
         break;

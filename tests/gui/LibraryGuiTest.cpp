@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kap {
@@ -52,6 +53,7 @@ struct Cue {
 
 struct ShotRun {
     std::string name;
+    std::vector<std::string> args;  // more options of the program
     std::string screen;
     std::string script;  // one story line, for the story screen
     std::vector<std::string> keywords;
@@ -184,6 +186,44 @@ bool Near(Color32 c, int r, int g, int b, int tolerance = 24) {
 bool Reddish(Color32 c) { return c.r > 170 && c.g < 90 && c.b < 90; }
 bool Greenish(Color32 c) { return c.g > c.r + 50 && c.g > c.b + 40; }
 
+// Writes the run's data folder and content and starts the program on the display.
+void StartRun(ShotRun& run, const std::string& display) {
+    fs::path data = run.folder / "data";
+    fs::create_directories(data / "1");
+    if (run.files)
+        run.files(data);
+    {
+        auto store = SettingsStore::Open(data / "settings.sqlite3");
+        store->SetInt("firstrun", 0);
+        for (auto& [key, text] : run.words)
+            store->SetString(key, text);
+        ASSERT_TRUE(store->Save());
+    }
+    WriteContent(run, run.folder / "content");
+    std::vector<std::string> argv = {KAPITEL_EXE, "--content", (run.folder / "content").string(), "--screen",
+                                     run.screen, "--lang", "de", "--data-dir", data.string(), "--seconds", "60"};
+    if (!run.script.empty())
+        argv.insert(argv.end(), {"--script", "Bild"});
+    argv.insert(argv.end(), run.args.begin(), run.args.end());
+    ASSERT_TRUE(run.app.Start(argv, run.folder / "kapitel.log", -1, -1,
+                              // Not leak-checked in the sanitizer build (docs/testing.md).
+                              {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                               "ASAN_OPTIONS=detect_leaks=0"}));
+}
+
+// Waits for the run to end and reads its screenshot, kept as library-NAME-xvfb.png.
+void WaitForShot(ShotRun& run, std::shared_ptr<Texture>& image) {
+    auto code = run.app.Wait(90s);
+    ASSERT_TRUE(code.has_value()) << "did not end; see " << (run.folder / "kapitel.log");
+    EXPECT_EQ(*code, 0);
+    fs::path picture = run.folder / "data" / (run.name + ".png");
+    ASSERT_TRUE(fs::exists(picture)) << "no screenshot; see " << (run.folder / "data" / "log.txt");
+    fs::copy_file(picture, fs::path(KAPITEL_GUI_OUT) / ("library-" + run.name + "-xvfb.png"),
+                  fs::copy_options::overwrite_existing);
+    image = DecodePngTexture(Slurp(picture), picture.string());
+    ASSERT_NE(image, nullptr);
+}
+
 TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
     auto xvfb = test::FindProgram("Xvfb");
     if (!xvfb)
@@ -238,40 +278,13 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
          {8, "Bewertungen", "Testimonials.ShowNextTestimonial", nullptr}},
         12, nullptr, "FaderCanvas");
 
-    for (auto& run : runs) {
-        fs::path data = run->folder / "data";
-        fs::create_directories(data / "1");
-        if (run->files)
-            run->files(data);
-        {
-            auto store = SettingsStore::Open(data / "settings.sqlite3");
-            store->SetInt("firstrun", 0);
-            for (auto& [key, text] : run->words)
-                store->SetString(key, text);
-            ASSERT_TRUE(store->Save());
-        }
-        WriteContent(*run, run->folder / "content");
-        std::vector<std::string> argv = {KAPITEL_EXE, "--content", (run->folder / "content").string(), "--screen",
-                                         run->screen, "--lang", "de", "--data-dir", data.string(), "--seconds", "60"};
-        if (!run->script.empty())
-            argv.insert(argv.end(), {"--script", "Bild"});
-        ASSERT_TRUE(run->app.Start(argv, run->folder / "kapitel.log", -1, -1,
-                                   // Not leak-checked in the sanitizer build (docs/testing.md).
-                                   {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-                                    "ASAN_OPTIONS=detect_leaks=0"}));
-    }
+    for (auto& run : runs)
+        ASSERT_NO_FATAL_FAILURE(StartRun(*run, *display));
 
     for (auto& run : runs) {
         SCOPED_TRACE(run->name);
-        auto code = run->app.Wait(90s);
-        ASSERT_TRUE(code.has_value()) << "did not end; see " << (run->folder / "kapitel.log");
-        EXPECT_EQ(*code, 0);
-        fs::path picture = run->folder / "data" / (run->name + ".png");
-        ASSERT_TRUE(fs::exists(picture)) << "no screenshot; see " << (run->folder / "data" / "log.txt");
-        fs::copy_file(picture, fs::path(KAPITEL_GUI_OUT) / ("library-" + run->name + "-xvfb.png"),
-                      fs::copy_options::overwrite_existing);
-        auto image = DecodePngTexture(Slurp(picture), picture.string());
-        ASSERT_NE(image, nullptr);
+        std::shared_ptr<Texture> image;
+        ASSERT_NO_FATAL_FAILURE(WaitForShot(*run, image));
         const Texture& t = *image;
         ASSERT_EQ(t.Width(), kScreenWidth);
         auto navy = [](Color32 c) { return Near(c, 0x1d, 0x27, 0x40, 12); };
@@ -303,6 +316,89 @@ TEST(LibraryGuiTest, TheShelfTheLibraryTheReviewsAndTheCreditsInTheWindow) {
             // The muse's teal logo at the top, the gold buttons at the bottom.
             EXPECT_GT(Count(t, 0.3f, 0.15f, 0.7f, 0.35f, [](Color32 c) { return Near(c, 0x2f, 0x6f, 0x6a); }), 8000);
             EXPECT_GT(Count(t, 0.5f, 0.85f, 0.95f, 0.95f, [](Color32 c) { return Near(c, 0xe8, 0xb8, 0x6b, 30); }), 3000);
+        }
+    }
+    server.Signal(SIGTERM);
+    server.Wait(5s);
+}
+
+// A window of 450 x 900 (aspect 0.5) gets the tall layout: the canvas grows to the window's
+// height instead of standing in black bars, the story screen keeps its column between its soft
+// bands, the drawing board stays square in the middle, and the tree screen has sky above and
+// grass below.
+TEST(LibraryGuiTest, TheTallLayoutInA450x900Window) {
+    constexpr int kTallHeight = 900;
+    auto xvfb = test::FindProgram("Xvfb");
+    if (!xvfb)
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    test::TempFolder work;
+    test::Child server;
+    auto display = test::StartXvfb(server, *xvfb, work / "xvfb.log", kScreenWidth, kTallHeight);
+    if (!display)
+        GTEST_SKIP() << "Xvfb did not start";
+
+    const std::string story =
+        "ueberschrift;Die alte Brotfabrik;The Old Bread Factory;2;;;;;;;;;;;;;;;;;;;;;;;;;;0.6;\n"
+        "standard;Die Brotfabrik steht am Kanal. Drinnen riecht es nach Brot.;The bread factory stands by the "
+        "canal.;3;;;;;;;;;;;;;;;;;;;;;;;;;;;\n"
+        "standard;Ueber dem Tor haengt ein Banner: GAME JAM.;A banner hangs over the gate.;4;;;;;;;;;;;;;;;;;;;;;;;;;;;";
+    const std::string board = "zeichenbrett;ufo.png;ufo.png;2;;;;;;;;;;;;;;;;;;;;;;3;3;Zeichne dein Ufo;Draw your saucer;;";
+    std::vector<std::unique_ptr<ShotRun>> runs;
+    for (auto [name, screen, script] : {std::tuple{"tall-story", "Interpreter", story},
+                                        std::tuple{"tall-board", "Interpreter", board},
+                                        std::tuple{"tall-tree", "GrowTree", std::string()}}) {
+        auto run = std::make_unique<ShotRun>();
+        run->name = name;
+        run->screen = screen;
+        run->script = script;
+        run->args = {"--aspect", "0.5"};
+        run->cues = {{5, "FadeScreen", "FaderScript.MakeScreenshot", run->name + ".png"},
+                     {5.5f, "FadeScreen", "FaderScript.QuitGame", nullptr}};
+        runs.push_back(std::move(run));
+    }
+    for (auto& run : runs)
+        ASSERT_NO_FATAL_FAILURE(StartRun(*run, *display));
+
+    auto black = [](Color32 c) { return c.r < 4 && c.g < 4 && c.b < 4; };
+    for (auto& run : runs) {
+        SCOPED_TRACE(run->name);
+        std::shared_ptr<Texture> image;
+        ASSERT_NO_FATAL_FAILURE(WaitForShot(*run, image));
+        const Texture& t = *image;
+        ASSERT_EQ(t.Width(), kScreenWidth);
+        ASSERT_EQ(t.Height(), kTallHeight);
+        // No letterbox: the top and bottom rows are the screen's own.
+        EXPECT_LT(Count(t, 0, 0, 1, 0.03f, black), kScreenWidth) << "black bar at the top";
+        EXPECT_LT(Count(t, 0, 0.97f, 1, 1, black), kScreenWidth) << "black bar at the bottom";
+        if (run->name == "tall-story") {
+            // The story's cards in the lower half, light text on them.
+            EXPECT_GT(Count(t, 0.05f, 0.5f, 0.95f, 0.97f, [](Color32 c) { return c.r > 220 && c.g > 220 && c.b > 220; }),
+                      1500);
+        } else if (run->name == "tall-board") {
+            // The square chalkboard: its dark green as wide as it is high, in the middle.
+            auto chalk = [](Color32 c) { return c.r > 15 && c.g > c.r + 6 && c.g >= c.b && c.g < 80; };
+            int top = -1, bottom = -1, left = -1, right = -1;
+            for (int y = 0; y < t.Height(); ++y)
+                if (chalk(t.GetPixel(kScreenWidth / 2, y))) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+            int mid = (top + bottom) / 2;
+            for (int x = 0; x < t.Width(); ++x)
+                if (chalk(t.GetPixel(x, mid))) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+            ASSERT_GE(top, 0) << "no chalkboard";
+            EXPECT_NEAR(bottom - top, right - left, 12) << "the board is not square";
+            EXPECT_GT(top, kTallHeight / 10);
+        } else {
+            // Sky at the top, grass at the bottom.
+            EXPECT_GT(Count(t, 0, 0, 1, 0.05f, [](Color32 c) { return c.b > 200 && c.b > c.r + 40; }),
+                      kScreenWidth * 20);
+            EXPECT_GT(Count(t, 0, 0.95f, 1, 1, Greenish), kScreenWidth * 20);
         }
     }
     server.Signal(SIGTERM);

@@ -145,6 +145,18 @@ TEST_F(LibraryScreens, TheMenuLeadsToTheLibraryWhoseEntriesPlayTheGames) {
     EXPECT_EQ(driver->GetEngine().ActiveSceneName(), "GrowTree");
 }
 
+TEST_F(LibraryScreens, TheSpaceEntryPlaysTheShooter) {
+    Picture("1/ufo.png", 30);
+    Picture("1/projektil.png", 6);
+    Start("MeineGames");
+    driver->Wait(3);
+    ASSERT_TRUE(Shown("SpaceGame1"));
+    Tap("SpaceGame1");
+    driver->Wait(3.5);
+    EXPECT_EQ(driver->GetEngine().ActiveSceneName(), "UmgekehrtSpaceShooter");
+    EXPECT_TRUE(driver->Until("StartKnopf", 3));
+}
+
 TEST_F(LibraryScreens, ExportWritesTheScreenAsAnRgbPicture) {
     Start("MeineGames");
     EXPECT_TRUE(Shown("KeineSpiele"));

@@ -513,7 +513,7 @@ struct ChapterDeletion {
 
 TEST_F(MenuTest, DeletingAChaptersCreationsTakesOnlyWhatThatChapterMade) {
     const std::vector<std::string> pictures = {"projektil.png", "ufo.png", "eichhorn.png", "tanne.png"};
-    const std::vector<std::string> sounds = {"space.wav", "baum.wav"};
+    const std::vector<std::string> sounds = {"space.wav", "baum.wav", "ende.png"};  // chapter 5's
     for (const ChapterDeletion& c : {ChapterDeletion{3, pictures, false}, ChapterDeletion{4, {}, true},
                                      ChapterDeletion{5, sounds, false}, ChapterDeletion{2, {}, false}}) {
         SCOPED_TRACE("chapter " + std::to_string(c.chapter));

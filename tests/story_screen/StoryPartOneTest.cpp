@@ -3,6 +3,7 @@
 // towards one of the shooter's themes. Every path runs in German and English; together the paths
 // must reach every line of "Kapitel01" to "Kapitel03".
 #include "story_screen/StoryScreenRun.h"
+#include "support/Sanitized.h"
 
 #include "elements/BottomButton.h"
 #include "elements/entscheidung.h"
@@ -258,6 +259,10 @@ class StoryPathTest : public StoryPartOneTest, public ::testing::WithParamInterf
 
 TEST_P(StoryPathTest, Reads) {
     const PathCase& c = GetParam();
+    // The English columns go through the same code as the German ones; under the sanitizers the
+    // German paths carry the memory checks and the normal build reads both languages.
+    if (kap::test::UnderSanitizers() && std::string(c.lang) == "en")
+        GTEST_SKIP() << "English paths run in the normal build";
     const Leaning reader = c.reader();
     PlayPartOne(reader, c.lang);
     if (HasFatalFailure())
@@ -311,6 +316,9 @@ TEST_P(StoryPathTest, Reads) {
 // The four German readers together take every line of the three chapters; a line no path
 // reaches is named.
 TEST_F(StoryPartOneTest, EveryLineOfTheChaptersIsReachedBySomePath) {
+    // The other tests of this file play these readers already; under the sanitizers once is enough.
+    if (kap::test::UnderSanitizers())
+        GTEST_SKIP() << "coverage walk runs in the normal build";
     for (Leaning (*reader)() : {SpacePineapple, SpacePizza, TreePineapple, TreeNeither}) {
         NewFolder();
         chapterEnds.clear();

@@ -5,6 +5,7 @@
 // the readers reach every ending, both sides of the microphone branch and every line of the
 // scripts; a line no reader reaches is named.
 #include "story_screen/StoryScreenRun.h"
+#include "support/Sanitized.h"
 
 #include "elements/BottomButton.h"
 #include "elements/entscheidung.h"
@@ -517,10 +518,17 @@ void StoryPartTwoTest::CheckReader(const Reader& r) {
 // transcripts there.
 TEST_F(StoryPartTwoTest, TwelveReadersReachEveryEndingAndEveryLine) {
     const char* only = std::getenv("KAPITEL_READER");
+    // Under the sanitizers three readers (space and tree, late, the thief) carry the check; the
+    // coverage of every line and ending needs all twelve and runs in the normal build.
+    const bool some = kap::test::UnderSanitizers() && !only;
     bool everyone = true;
+    int index = 0;
     for (Reader (*make)() : AllReaders()) {
         Reader r = make();
+        const int i = index++;
         if (only && r.name != only)
+            continue;
+        if (some && i != 0 && i != 6 && i != 9)
             continue;
         if (const char* lang = std::getenv("KAPITEL_READER_LANG"))
             r.lang = lang;
@@ -531,7 +539,7 @@ TEST_F(StoryPartTwoTest, TwelveReadersReachEveryEndingAndEveryLine) {
         else
             everyone = false;
     }
-    if (!everyone || only)
+    if (!everyone || only || some)
         return;
     std::vector<std::string> scripts = {"Kapitel04", "Kapitel05"};
     for (int ending : {639, 642, 645, 648, 651, 662, 665, 668, 671, 677, 680})

@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,20 +198,35 @@ TEST(PackFormat, AnEmptyFolderPacksToAnEmptyStreamAndUnpacksToNothing) {
 
 TEST(PackFormat, GzipReadsOurPackageAsOneMember) {
     TempFolder tmp;
+    // Blocks of every kind: stored (random), long runs, and text whose blocks end at every bit
+    // position of their last byte, each joined to the next.
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < 1500000)
+        text += "Tanne " + std::to_string(rng() % 5000) + (rng() % 3 ? " Ufo, " : "\n");
     Write(tmp / "in" / "big.bin", RandomBytes(700000, 2) + std::string(700000, 'x'));
+    Write(tmp / "in" / "story.txt", text);
     Write(tmp / "in" / "small.txt", "hello");
+    std::string expected = Record(u"big.bin", Read(tmp / "in" / "big.bin")) + Record(u"small.txt", "hello") +
+                           Record(u"story.txt", text);
     ScopedEnv threads("KAPITEL_PACK_THREADS", "4");
-    Program::CompressDirectory(tmp / "in", tmp / "p.kpk");
+    for (const char* deflater : {"libdeflate", "zlib"}) {
+        SCOPED_TRACE(deflater);
+        ScopedEnv engine("KAPITEL_PACK_DEFLATE", deflater);
+        Program::CompressDirectory(tmp / "in", tmp / "p.kpk");
 
-    std::string package = Read(tmp / "p.kpk");
-    size_t consumed = 0;
-    std::string content = Gunzip(package, &consumed);
-    EXPECT_EQ(consumed, package.size()) << "more than one gzip member";
-    EXPECT_EQ(content, Record(u"big.bin", Read(tmp / "in" / "big.bin")) + Record(u"small.txt", "hello"));
+        std::string package = Read(tmp / "p.kpk");
+        size_t consumed = 0;
+        std::string content = Gunzip(package, &consumed);
+        EXPECT_EQ(consumed, package.size()) << "more than one gzip member";
+        EXPECT_TRUE(content == expected) << "the content differs";
 
-    std::string command = "gzip -dc '" + (tmp / "p.kpk").string() + "' > '" + (tmp / "gunzipped").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(Read(tmp / "gunzipped"), content);
+        std::string command = "gzip -dc '" + (tmp / "p.kpk").string() + "' > '" + (tmp / "gunzipped").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(Read(tmp / "gunzipped") == content) << "gzip -d reads other bytes";
+        // Within a per cent of a one-stream deflate at the same level.
+        EXPECT_LT(double(package.size()), 1.01 * double(Gzip(expected).size()));
+    }
 }
 
 TEST(PackFormat, APackageWrittenInPythonUnpacks) {
@@ -261,6 +278,54 @@ TEST(PackConsole, UsageWrongArgumentsAndProgressLines) {
     EXPECT_EQ(unpack.exitCode, 0) << unpack.err;
     EXPECT_EQ(unpack.out, "Decompressing sub/a.png...\n");
     EXPECT_EQ(Read(tmp / "out" / "sub" / "a.png"), "x");
+}
+
+// Runs kapitel-pack with a pseudo-terminal as its standard output; returns what the terminal got,
+// with the terminal's "\r\n" for each line end turned back into "\n".
+Result RunPackOnATerminal(const std::vector<std::string>& args) {
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        std::vector<char*> argv = {const_cast<char*>(KAPITEL_PACK)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Result r{-1, "", ""};
+    if (pid < 0)
+        return r;
+    char buf[4096];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)  // EIO once the program has ended
+        r.out.append(buf, static_cast<size_t>(n));
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = std::regex_replace(r.out, std::regex("\r\n"), "\n");
+    return r;
+}
+
+TEST(PackConsole, OnATerminalABigFolderGetsAProgressBarUnderItsLines) {
+    TempFolder tmp;
+    for (const char* name : {"a.bin", "b.bin", "sub/c.bin"})
+        Write(tmp / "in" / name, RandomBytes(2 << 20, static_cast<unsigned>(name[0])));
+    // The bar is drawn over with "\r", cleared with "\r ESC[K" before each line and at the end.
+    const std::regex bar(R"(\r?\[[#-]{30}\] +[0-9]+%  [0-9.]+ of [0-9.]+ MB|\r\x1b\[K)");
+    const std::regex full(R"(\[#{30}\] 100%  6\.3 of 6\.3 MB)");
+    for (auto [args, lines] :
+         {std::pair{std::vector<std::string>{(tmp / "in").string(), (tmp / "p.kpk").string()},
+                    "Compressing a.bin...\nCompressing b.bin...\nCompressing sub/c.bin...\n"},
+          std::pair{std::vector<std::string>{(tmp / "p.kpk").string(), (tmp / "out").string()},
+                    "Decompressing a.bin...\nDecompressing b.bin...\nDecompressing sub/c.bin...\n"}}) {
+        SCOPED_TRACE(args[0]);
+        Result r = RunPackOnATerminal(args);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(std::regex_search(r.out, full)) << r.out;
+        EXPECT_EQ(std::regex_replace(r.out, bar, ""), lines) << r.out;
+    }
+    EXPECT_EQ(Tree(tmp / "out"), Tree(tmp / "in"));
 }
 
 TEST(PackConsole, AFailedPackKeepsTheOldPackage) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,6 +23,28 @@ struct GzipWriter::Job {
     uint32_t crc = 0;
     bool last = false;
     bool done = false;
+};
+
+struct GzipWriter::Worker {
+    z_stream deflater{};
+    z_stream inflater{};
+    bool inflaterReady = false;
+    libdeflate_compressor* fast = nullptr;
+    std::vector<unsigned char> scratch;
+
+    explicit Worker(int level, bool useFast) {
+        inflaterReady = inflateInit2(&inflater, -15) == Z_OK;
+        if (useFast)
+            fast = libdeflate_alloc_compressor(level);
+    }
+    ~Worker() {
+        if (inflaterReady)
+            inflateEnd(&inflater);
+        if (fast)
+            libdeflate_free_compressor(fast);
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
 };
 
 namespace {
@@ -90,6 +113,54 @@ size_t StoreBlocks(const char* data, size_t size, bool last, std::vector<unsigne
     return static_cast<size_t>(o - out.data());
 }
 
+// libdeflate compresses a block into a whole deflate stream of its own, whose last deflate block
+// carries the final flag. To go on with the next block the flag is cleared and an empty stored
+// block puts the stream on a byte boundary, as a sync flush would. Finding the last block's
+// header takes one inflate of the block with Z_BLOCK, which stops after each deflate block and
+// tells the bit position (a small cost beside the compression it saves). Returns the new length,
+// or 0 when the stream cannot be read back (the caller then deflates the block with zlib).
+size_t ContinueAfter(std::vector<unsigned char>& out, size_t size, size_t inSize, z_stream& is,
+                     std::vector<unsigned char>& scratch) {
+    if (inflateReset(&is) != Z_OK)
+        return 0;
+    scratch.resize(std::max<size_t>(scratch.size(), 64 * 1024));
+    is.next_in = out.data();
+    is.avail_in = static_cast<uInt>(size);
+    uint64_t lastStart = 0;  // bit position of the header of the block being read
+    uint64_t produced = 0;
+    for (;;) {
+        is.next_out = scratch.data();
+        is.avail_out = static_cast<uInt>(scratch.size());
+        int rc = inflate(&is, Z_BLOCK);
+        produced += scratch.size() - is.avail_out;
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            return 0;
+        uint64_t at = (size - is.avail_in) * 8 - static_cast<unsigned>(is.data_type & 7);
+        if ((is.data_type & 128) && (is.data_type & 64)) {
+            // The final block has ended; what is left of its last byte is padding.
+            if (is.avail_in != 0 || produced != inSize)
+                return 0;
+            unsigned pad = static_cast<unsigned>(is.data_type & 7);
+            out[lastStart / 8] &= static_cast<unsigned char>(~(1u << (lastStart % 8)));
+            out[size - 1] &= static_cast<unsigned char>(0xff >> pad);
+            // Three zero bits open a stored block (not final, type 0); it is padded to the
+            // byte and holds nothing: length 0, its complement 0xffff.
+            static const unsigned char kInPadding[4] = {0, 0, 0xff, 0xff};
+            static const unsigned char kNextByte[5] = {0, 0, 0, 0xff, 0xff};
+            const unsigned char* tail = pad >= 3 ? kInPadding : kNextByte;
+            size_t tailSize = pad >= 3 ? sizeof kInPadding : sizeof kNextByte;
+            if (out.size() < size + tailSize)
+                out.resize(size + tailSize);
+            std::memcpy(out.data() + size, tail, tailSize);
+            return size + tailSize;
+        }
+        if (rc == Z_BUF_ERROR && is.avail_in == 0)
+            return 0;  // the stream ended without its final block
+        if (is.data_type & 128)
+            lastStart = at;
+    }
+}
+
 } // namespace
 
 int GzipWriter::DefaultThreads() {
@@ -100,6 +171,11 @@ int GzipWriter::DefaultThreads() {
     }
     unsigned n = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(n, 1u, 32u));
+}
+
+bool GzipWriter::DefaultLibdeflate() {
+    const char* value = std::getenv("KAPITEL_PACK_DEFLATE");
+    return !(value && std::string(value) == "zlib");
 }
 
 GzipWriter::GzipWriter(int fd, int threads, int level) : fd_(fd), level_(level) {
@@ -221,10 +297,30 @@ void GzipWriter::WriteDone(bool wait, uint64_t upTo) {
     }
 }
 
-void GzipWriter::Compress(z_stream& zs, Job& job) {
+void GzipWriter::Compress(Worker& w, Job& job) {
+    z_stream& zs = w.deflater;
     if (LooksIncompressible(zs, job.in.data(), job.inSize, job.dict.data(), job.dictSize)) {
         job.outSize = StoreBlocks(job.in.data(), job.inSize, job.last, job.out);
         return;
+    }
+    if (w.fast && job.inSize > 0) {
+        // libdeflate: about twice as fast as zlib at the same level and a little smaller, though
+        // without the 32 KiB before the block to match against.
+        size_t bound = libdeflate_deflate_compress_bound(w.fast, job.inSize) + 8;
+        if (job.out.size() < bound)
+            job.out.resize(bound);
+        size_t n = libdeflate_deflate_compress(w.fast, job.in.data(), job.inSize, job.out.data(), job.out.size());
+        if (n > 0 && job.last) {
+            job.outSize = n;
+            return;
+        }
+        if (n > 0 && w.inflaterReady) {
+            n = ContinueAfter(job.out, n, job.inSize, w.inflater, w.scratch);
+            if (n > 0) {
+                job.outSize = n;
+                return;
+            }
+        }
     }
     deflateReset(&zs);
     if (job.dictSize > 0)
@@ -253,7 +349,8 @@ void GzipWriter::Compress(z_stream& zs, Job& job) {
 }
 
 void GzipWriter::WorkerLoop() {
-    z_stream zs{};
+    Worker w(level_, fast_);
+    z_stream& zs = w.deflater;
     bool ready = deflateInit2(&zs, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     for (;;) {
         Job* job;
@@ -268,7 +365,7 @@ void GzipWriter::WorkerLoop() {
         try {
             if (!ready)
                 throw PackError("cannot start the compressor");
-            Compress(zs, *job);
+            Compress(w, *job);
             job->crc = static_cast<uint32_t>(
                 crc32(0, reinterpret_cast<const Bytef*>(job->in.data()), static_cast<uInt>(job->inSize)));
             std::lock_guard lock(mutex_);

@@ -1,12 +1,14 @@
 #pragma once
 // Writes one gzip member (RFC 1952) to a file descriptor, compressing on several threads.
 //
-// The input is cut into blocks of 128 KiB. Each block is deflated on its own thread with the last
-// 32 KiB of the input before it as preset dictionary, and ends with a sync flush, which leaves
-// the output on a byte boundary without ending the stream; the blocks' outputs are written one
-// after the other and the last block finishes the stream. The result is a single ordinary deflate
-// stream that any inflater reads, within a fraction of a per cent of a one-thread deflate in
-// size. Memory is a fixed number of blocks in flight, whatever the length of the input.
+// The input is cut into blocks of 128 KiB, each deflated on its own thread. libdeflate compresses
+// a block as a stream of its own; its final flag is cleared and an empty stored block put after
+// it, which leaves the output on a byte boundary without ending the stream (what a sync flush
+// does). Where libdeflate is switched off (KAPITEL_PACK_DEFLATE=zlib) zlib deflates each block
+// with the last 32 KiB of the input before it as preset dictionary and a sync flush. The blocks'
+// outputs are written one after the other and the last block finishes the stream. The result is
+// a single ordinary deflate stream that any inflater reads, within a per cent of a one-thread
+// gzip -6 in size. Memory is a fixed number of blocks in flight, whatever the length of the input.
 
 #include <condition_variable>
 #include <cstddef>
@@ -31,6 +33,8 @@ public:
 
     // Compression threads: KAPITEL_PACK_THREADS when set, else one per processor (at most 32).
     static int DefaultThreads();
+    // libdeflate compresses unless KAPITEL_PACK_DEFLATE is "zlib".
+    static bool DefaultLibdeflate();
 
     // Writes the gzip header at once. The descriptor stays owned by the caller.
     explicit GzipWriter(int fd, int threads = DefaultThreads(), int level = 6);
@@ -60,11 +64,12 @@ private:
     void WriteDone(bool wait, uint64_t upTo);
     void WriteOut(const void* data, size_t size);
     void WorkerLoop();
-    static void Compress(z_stream_s& zs, Job& job);
+    static void Compress(Worker& worker, Job& job);
     void Stop();
 
     int fd_;
     int level_;
+    bool fast_ = DefaultLibdeflate();
     std::vector<std::unique_ptr<Job>> ring_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;

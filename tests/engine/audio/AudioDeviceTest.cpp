@@ -121,9 +121,11 @@ TEST_F(SdlAudioDeviceTest, PlaysStopsAndEndsVoices) {
     EXPECT_FALSE(device->IsPlaying(loop));
 
     // More voices than the first channel allocation: the mixer grows.
+    // The tone outlasts the loop however slow the machine: every voice is still playing at the check.
+    auto many = Tone("many", 30);
     std::vector<int> voices;
     for (int i = 0; i < 40; ++i)
-        voices.push_back(device->Play(Tone("many", 1), 0.01f, false));
+        voices.push_back(device->Play(many, 0.01f, false));
     for (int v : voices)
         EXPECT_TRUE(device->IsPlaying(v));
     device->StopAll();
