@@ -218,7 +218,7 @@ TEST_F(ExploreTest, StoryTimesTheLimitCannotTellApartAreOneState) {
 }
 
 // The story's first chapters, every choice merged only where nothing ahead can tell the ways
-// apart: every line reached, nothing stuck. The sanitizer build walks the prologue only.
+// apart: every line reached that can be, nothing stuck. The sanitizer build walks the prologue only.
 TEST_F(ExploreTest, EveryLineOfTheFirstChaptersIsReached) {
     ExploreOptions o;
     o.scripts = {"Kapitel00", "Kapitel01", "Kapitel02"};
@@ -229,8 +229,13 @@ TEST_F(ExploreTest, EveryLineOfTheFirstChaptersIsReached) {
     const ExploreReport r = Explore(o);
     ASSERT_EQ(r.setupError, "");
     EXPECT_FALSE(r.boundHit);
-    for (const ScriptCoverage& c : r.coverage)
-        EXPECT_TRUE(c.unreached.empty()) << Describe(r);
+    // The prologue's time branch can never go late: it adds at most 90 minutes to a story time
+    // that starts at 0, so its late text (line 59) is never shown.
+    const std::map<std::string, std::vector<int>> unreached = {{"Kapitel00", {59}}};
+    for (const ScriptCoverage& c : r.coverage) {
+        const auto it = unreached.find(c.script);
+        EXPECT_EQ(c.unreached, it == unreached.end() ? std::vector<int>{} : it->second) << Describe(r);
+    }
     EXPECT_EQ(r.Faults(), 0) << Describe(r);
     const ExploreFinding* end = Find(r, ExploreFinding::Kind::ChapterEnd);
     ASSERT_NE(end, nullptr) << Describe(r);
