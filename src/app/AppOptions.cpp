@@ -11,6 +11,7 @@ namespace kap {
 const char* AppUsage() {
     return "usage: kapitel [OPTION]...                           play in a window\n"
            "       kapitel --headless [--play FILE] [OPTION]...  play without a window\n"
+           "       kapitel --text [--script NAME] [OPTION]...    play the story in the terminal\n"
            "       kapitel --components                          print the component reference for authors\n"
            "       kapitel --help                                print this help\n"
            "       kapitel --version                             print the version\n"
@@ -41,7 +42,8 @@ const char* AppUsage() {
            "  --play FILE        act as a reader with the actions of FILE (docs/headless.md)\n"
            "\n"
            "Authoring (docs/authoring.md):\n"
-           "  --text             play the story in the terminal: numbered answers, typed words\n"
+           "  --text             play the story in the terminal (save slot 1): numbered answers,\n"
+           "                     typed words, Enter to go on; answers may come from a pipe\n"
            "  kapitel lint [--content DIR]... [--json] [SCRIPT...]\n"
            "                     check scripts: FILE:LINE: error: WHAT; exit code 1 on an error\n"
            "  kapitel explore [--content DIR]... [SCRIPT...]\n"

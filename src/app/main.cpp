@@ -3,6 +3,8 @@
 #include "app/SdlScreenCapture.h"
 #include "app/Window.h"
 #include "authoring/Commands.h"
+#include "authoring/LiveReload.h"
+#include "authoring/TextPlay.h"
 
 #include <filesystem>
 #include <iostream>
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
         std::cout << kap::ComponentReference();
         return 0;
     }
+    if (options->text)
+        return kap::authoring::RunTextPlay(*options);
     if (!options->headless) {
         std::string why;
         if (!kap::CanShowWindow(&why)) {
@@ -40,6 +44,8 @@ int main(int argc, char** argv) {
     kap::App app(*options, options->headless ? kap::AppMode::Headless : kap::AppMode::Windowed);
     if (!app.Start())
         return 1;
+    if (options->watch)
+        kap::authoring::WatchContent(app.GetEngine());
     if (!options->headless)
         return kap::RunWindowed(app);
     int code = kap::RunHeadless(app);

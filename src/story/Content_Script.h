@@ -117,6 +117,10 @@ public:
     bool Held() const { return held_; }
     // The last interpretation stopped with a script error at the current line.
     bool StoppedByError() const { return stoppedByError_; }
+    // The notice (SkriptFehlt) with a text of the caller's, such as what is wrong with an edit
+    // that waits to be fixed, and its end.
+    void ShowNotice(const std::string& text);
+    void HideNotice();
 
     // Chapters.
     void NaechstesKapitel();

@@ -109,7 +109,7 @@ inline void Transcribe(Engine& engine, const std::string& text, bool readersSide
     if (launch->transcript)
         launch->transcript(line);
     if (launch->onText)
-        launch->onText(text, readersSide);
+        launch->onText(text, line, readersSide);
 }
 
 } // namespace kap::content_script

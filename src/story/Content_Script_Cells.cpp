@@ -83,4 +83,19 @@ void Content_Script::ZeigeSkriptFehlt() {
     notice->SetActive(true);
 }
 
+void Content_Script::ShowNotice(const std::string& text) {
+    Object* notice = SkriptFehlt.Get();
+    if (!notice)
+        return;
+    if (Object* hint = notice->FindChild("Hinweis"))
+        if (Text* label = FirstText(*hint))
+            label->SetText(text);
+    notice->SetActive(true);
+}
+
+void Content_Script::HideNotice() {
+    if (Object* notice = SkriptFehlt.Get())
+        notice->SetActive(false);
+}
+
 } // namespace kap

@@ -19,9 +19,10 @@ struct StoryLaunch : EngineExtension {
     // Receives the text of each story element as it is placed or echoed, one line without
     // markup; empty when nobody listens.
     std::function<void(const std::string&)> transcript;
-    // The same texts with their rich-text tags and line breaks (terminal play colours them), and
-    // whether the text stands on the reader's side (answers, the reader's messages).
-    std::function<void(const std::string& richText, bool readersSide)> onText;
+    // The same texts with their rich-text tags and line breaks (terminal play colours them), the
+    // transcript's line, and whether the text stands on the reader's side (answers, the
+    // reader's messages).
+    std::function<void(const std::string& richText, const std::string& line, bool readersSide)> onText;
     // Told of each line as the interpreter takes it up, before it acts on it, and of each script
     // error it logs; the authoring tools follow the story with them.
     std::function<void(const std::string& script, int line, const std::string& typ)> onLine;

@@ -148,6 +148,13 @@ std::shared_ptr<Object> ResourceLoader::LoadTemplate(const std::string& name) {
     return t;
 }
 
+std::vector<std::string> ResourceLoader::LoadedTemplateNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, templ] : templates_)
+        names.push_back(name);
+    return names;
+}
+
 std::shared_ptr<Sprite> ResourceLoader::LoadSprite(const std::string& name) {
     if (auto it = sprites_.find(name); it != sprites_.end())
         return it->second;

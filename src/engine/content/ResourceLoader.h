@@ -46,6 +46,10 @@ public:
     std::shared_ptr<Sprite> LoadSprite(const std::string& name);
     std::shared_ptr<AudioClip> LoadClip(const std::string& name);
     void ClearCaches();
+    // The names of the templates loaded so far (also those that failed to load), and a way to
+    // load them afresh on next use: live reload, after one of their files changed.
+    std::vector<std::string> LoadedTemplateNames() const;
+    void ForgetTemplates() { templates_.clear(); }
 
     // Engine folders that know how to load pictures and sounds install these, so that content
     // does not depend on them.
