@@ -487,8 +487,8 @@ public:
         startError_ = !app_->Start();
         reader_ = std::make_unique<StoryReader>(*app_, setup.options.frameSeconds);
         reader_->onLine = [this](const std::string& script, int line, const std::string&) { Saw(script, line); };
-        app_->GetEngine().Get<StoryLaunch>().onText = [this](const std::string& text, bool) {
-            lastText_ = RichText::StripTags(text);
+        app_->GetEngine().Get<StoryLaunch>().onText = [this](const std::string&, const std::string& line, bool) {
+            lastText_ = line;
         };
         if (!startError_)
             WarmSprites();
