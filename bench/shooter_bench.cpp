@@ -3,8 +3,11 @@
 // Frame: CPU per frame of "UmgekehrtSpaceShooter" during a match with 100 projectiles and moon
 // shots in flight (the match steps, the contacts, the whole engine frame, and drawing on the
 // software renderer at the default window size), beside the same for an empty screen. The goal:
-// the match adds at most 1 ms a frame. The moon and the ship are made unhittable, so the match
-// never ends while it is measured.
+// the match adds at most 1 ms a frame (MatchFrame/100 beside EmptyScreenFrame; MatchFrame/0 and
+// ShooterScreenFrameWithoutMatch show how much of it is the field itself). The moon and the ship
+// are made unhittable, so the match never ends while it is measured. The "Direct" runs draw every
+// piece straight through SDL, without the renderer's pictures of pieces at their output size, to
+// show what those save; the "WithDrawings" runs show the reader's own saucer and projectile.
 //
 // Decode: a screen start's decoding of the reader's two drawings (2000 x 2000, as the board saves
 // them) through the picture cache, beside decoding one alone; both start side by side, so the
@@ -53,6 +56,21 @@ struct BenchFolder {
     }
 };
 
+// A drawing as the board leaves it: mostly transparent, a few thick strokes.
+fs::path Drawing(const fs::path& folder, const std::string& name) {
+    Texture t(2000, 2000);
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 2000; ++x) {
+            float dx = static_cast<float>(x - 1000), dy = static_cast<float>(y - 1000) * 2.2f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            if (std::fabs(r - 620) < 40 || (y > 900 && y < 960 && x > 450 && x < 1550))
+                t.SetPixel(x, y, {static_cast<uint8_t>(x / 8), 180, static_cast<uint8_t>(y / 8), 255});
+        }
+    fs::path file = folder / name;
+    SavePng(t, file);
+    return file;
+}
+
 struct ShooterScreen {
     BenchFolder folder;
     std::unique_ptr<App> app;
@@ -63,8 +81,14 @@ struct ShooterScreen {
     std::vector<Flying> flying;
 
     // inFlight < 0: the screen before a match; otherwise a running match with that many shots,
-    // half of them the ship's projectiles climbing, half the moon's shots falling.
-    explicit ShooterScreen(const std::string& screen, int inFlight) {
+    // half of them the ship's projectiles climbing, half the moon's shots falling. With
+    // `drawings`, the reader's saucer and projectile as the board saves them.
+    ShooterScreen(const std::string& screen, int inFlight, bool drawings = false) {
+        if (drawings) {
+            fs::create_directories(folder.path / "data" / "1");
+            Drawing(folder.path / "data" / "1", "ufo.png");
+            Drawing(folder.path / "data" / "1", "projektil.png");
+        }
         fs::create_directories(folder.path / "content" / "scenes");
         std::ofstream(folder.path / "content" / "scenes" / "Leer.json") << R"({"objects": []})";
         AppOptions o;
@@ -125,11 +149,15 @@ struct ShooterScreen {
     }
 };
 
-void Frame(benchmark::State& state, const std::string& screen, int inFlight) {
+enum class Pieces { Pictures, Direct };
+
+void Frame(benchmark::State& state, const std::string& screen, int inFlight, Pieces pieces = Pieces::Pictures,
+           bool drawings = false) {
     Camera::SetScreenSize(450, 800);
-    ShooterScreen s(screen, inFlight);
+    ShooterScreen s(screen, inFlight, drawings);
     SoftwareTarget target(450, 800);
     SdlRenderer renderer(target.Renderer(), UploadMode::Dirty);
+    renderer.SetPiecePictures(pieces == Pieces::Pictures);
     renderer.DrawFrame(s.app->GetEngine());
     double stepSeconds = 0, drawSeconds = 0;
     int frame = 0;
@@ -159,20 +187,16 @@ void BM_EmptyScreenFrame(benchmark::State& state) { Frame(state, "Leer", 0); }
 // The shooter's screen before a match starts: the field without anything in flight.
 void BM_ShooterScreenFrameWithoutMatch(benchmark::State& state) { Frame(state, "UmgekehrtSpaceShooter", -1); }
 void BM_MatchFrame(benchmark::State& state) { Frame(state, "UmgekehrtSpaceShooter", static_cast<int>(state.range(0))); }
-
-// A drawing as the board leaves it: mostly transparent, a few thick strokes.
-fs::path Drawing(const fs::path& folder, const std::string& name) {
-    Texture t(2000, 2000);
-    for (int y = 0; y < 2000; ++y)
-        for (int x = 0; x < 2000; ++x) {
-            float dx = static_cast<float>(x - 1000), dy = static_cast<float>(y - 1000) * 2.2f;
-            float r = std::sqrt(dx * dx + dy * dy);
-            if (std::fabs(r - 620) < 40 || (y > 900 && y < 960 && x > 450 && x < 1550))
-                t.SetPixel(x, y, {static_cast<uint8_t>(x / 8), 180, static_cast<uint8_t>(y / 8), 255});
-        }
-    fs::path file = folder / name;
-    SavePng(t, file);
-    return file;
+// The same with every piece drawn directly by SDL, without pictures at the output size.
+void BM_MatchFrameDirect(benchmark::State& state) {
+    Frame(state, "UmgekehrtSpaceShooter", static_cast<int>(state.range(0)), Pieces::Direct);
+}
+// With the reader's own saucer and projectile (2000 x 2000 drawings), both ways.
+void BM_MatchFrameWithDrawings(benchmark::State& state) {
+    Frame(state, "UmgekehrtSpaceShooter", static_cast<int>(state.range(0)), Pieces::Pictures, true);
+}
+void BM_MatchFrameWithDrawingsDirect(benchmark::State& state) {
+    Frame(state, "UmgekehrtSpaceShooter", static_cast<int>(state.range(0)), Pieces::Direct, true);
 }
 
 void Decode(benchmark::State& state, int pictures) {
@@ -201,6 +225,9 @@ benchmark::internal::Benchmark* Frames(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_EmptyScreenFrame)->Apply([](auto* b) { Frames(b); });
 BENCHMARK(BM_ShooterScreenFrameWithoutMatch)->Apply([](auto* b) { Frames(b); });
 BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(100)->Apply([](auto* b) { Frames(b); });
+BENCHMARK(BM_MatchFrameDirect)->Arg(0)->Arg(100)->Apply([](auto* b) { Frames(b); });
+BENCHMARK(BM_MatchFrameWithDrawings)->Arg(0)->Arg(100)->Apply([](auto* b) { Frames(b); });
+BENCHMARK(BM_MatchFrameWithDrawingsDirect)->Arg(0)->Arg(100)->Apply([](auto* b) { Frames(b); });
 BENCHMARK(BM_ScreenStartDecodeOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScreenStartDecodeBoth)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -19,9 +19,13 @@ struct RenderStats {
     uint64_t uploadedPixels = 0;
     uint64_t texturesCreated = 0;
     uint64_t textTexturesCreated = 0;
+    // Pieces drawn into pictures of their own at their output size (SdlRenderer).
+    uint64_t piecesMade = 0;
     // Renderer textures alive after the last frame.
     size_t liveTextures = 0;
     size_t liveTextTextures = 0;
+    size_t livePieces = 0;
+    uint64_t livePiecePixels = 0;
 };
 
 class Renderer {

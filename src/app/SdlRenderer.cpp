@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kap {
 namespace {
@@ -83,11 +84,17 @@ Vec2 SquarePoint(float angle) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, UploadMode mode) : renderer_(renderer), mode_(mode) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, UploadMode mode) : renderer_(renderer), mode_(mode) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        piecesOn_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
 
 SdlRenderer::~SdlRenderer() { ReleaseTextures(); }
 
 void SdlRenderer::ReleaseTextures() {
+    ReleasePieces();
+    generations_.clear();
     for (auto& [key, e] : textures_)
         SDL_DestroyTexture(e.texture);
     for (auto& [key, e] : texts_)
@@ -486,38 +493,33 @@ void SdlRenderer::DrawPolygon(const Vertex* corners, int count, SDL_Texture* tex
         return;
     }
     SDL_Color c = ToSdl(color);
+    ++stats_.drawn;
+    if (piecesOn_ && texture && count == 4 && DrawPiece(corners, texture, c, x0, y0, x1, y1))
+        return;
+    Submit(corners, count, texture, c);
+}
+
+void SdlRenderer::Submit(const Vertex* corners, int count, SDL_Texture* texture, SDL_Color c) {
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, corners[i].x), x1 = std::max(x1, corners[i].x);
+        y0 = std::min(y0, corners[i].y), y1 = std::max(y1, corners[i].y);
+    }
     if (count == 4 && UprightRect(corners)) {
         // Plain copies and fills are several times faster than triangles in software.
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (!texture) {
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &dst);
-            ++stats_.drawn;
             return;
         }
-        int tw = 0, th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        // Texture coordinates at the left, right, top and bottom edges.
-        float uL = corners[0].u, uR = corners[0].u, vT = corners[0].v, vB = corners[0].v;
-        for (int i = 0; i < 4; ++i) {
-            if (corners[i].x == x0) uL = corners[i].u;
-            if (corners[i].x == x1) uR = corners[i].u;
-            if (corners[i].y == y0) vT = corners[i].v;
-            if (corners[i].y == y1) vB = corners[i].v;
-        }
-        int flip = (uL > uR ? SDL_FLIP_HORIZONTAL : 0) | (vT > vB ? SDL_FLIP_VERTICAL : 0);
-        float su0 = std::min(uL, uR) * tw, su1 = std::max(uL, uR) * tw;
-        float sv0 = std::min(vT, vB) * th, sv1 = std::max(vT, vB) * th;
-        SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)), 0, 0};
-        src.w = std::max(1, static_cast<int>(std::lround(su1)) - src.x);
-        src.h = std::max(1, static_cast<int>(std::lround(sv1)) - src.y);
+        CopySource source = CopySourceOf(corners, texture, x0, y0, x1, y1);
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
-        if (flip)
-            SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (source.flip)
+            SDL_RenderCopyExF(renderer_, texture, &source.rect, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(source.flip));
         else
-            SDL_RenderCopyF(renderer_, texture, &src, &dst);
-        ++stats_.drawn;
+            SDL_RenderCopyF(renderer_, texture, &source.rect, &dst);
         return;
     }
     SDL_Vertex v[8];
@@ -539,7 +541,265 @@ void SdlRenderer::DrawPolygon(const Vertex* corners, int count, SDL_Texture* tex
     } else {
         SDL_RenderGeometry(renderer_, texture, v, n, indices, k);
     }
-    ++stats_.drawn;
+}
+
+SdlRenderer::CopySource SdlRenderer::CopySourceOf(const Vertex* corners, SDL_Texture* texture, float x0, float y0,
+                                                  float x1, float y1) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // Texture coordinates at the left, right, top and bottom edges.
+    float uL = corners[0].u, uR = corners[0].u, vT = corners[0].v, vB = corners[0].v;
+    for (int i = 0; i < 4; ++i) {
+        if (corners[i].x == x0) uL = corners[i].u;
+        if (corners[i].x == x1) uR = corners[i].u;
+        if (corners[i].y == y0) vT = corners[i].v;
+        if (corners[i].y == y1) vB = corners[i].v;
+    }
+    CopySource s;
+    s.flip = (uL > uR ? SDL_FLIP_HORIZONTAL : 0) | (vT > vB ? SDL_FLIP_VERTICAL : 0);
+    float su0 = std::min(uL, uR) * tw, su1 = std::max(uL, uR) * tw;
+    float sv0 = std::min(vT, vB) * th, sv1 = std::max(vT, vB) * th;
+    s.rect = {static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)), 0, 0};
+    s.rect.w = std::max(1, static_cast<int>(std::lround(su1)) - s.rect.x);
+    s.rect.h = std::max(1, static_cast<int>(std::lround(sv1)) - s.rect.y);
+    return s;
+}
+
+size_t SdlRenderer::PieceKeyHash::operator()(const PieceKey& k) const {
+    uint64_t h = k.source * 0x9E3779B97F4A7C15ull ^ (uint64_t(k.color) << 1 | uint64_t(k.turned));
+    auto mix = [&h](uint32_t v) { h = (h ^ v) * 0x100000001B3ull; };
+    for (int32_t v : k.ints)
+        mix(static_cast<uint32_t>(v));
+    for (float f : k.uv) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool SdlRenderer::DrawPiece(const Vertex* q, SDL_Texture* texture, SDL_Color c, float x0, float y0, float x1,
+                            float y1) {
+    auto generation = generations_.find(texture);
+    if (generation == generations_.end())
+        return false;
+    PieceKey key;
+    key.source = generation->second;
+    key.color = uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+    Vertex local[4];
+    int width = 0, height = 0, dx = 0, dy = 0;
+    if (UprightRect(q)) {
+        // Placed and sized as SDL places a copy: cut to whole pixels.
+        width = static_cast<int>(x1 - x0);
+        height = static_cast<int>(y1 - y0);
+        if (width <= 0 || height <= 0)
+            return false;
+        CopySource source = CopySourceOf(q, texture, x0, y0, x1, y1);
+        if (!source.flip && source.rect.w == width && source.rect.h == height && key.color == 0xFFFFFFFFu)
+            return false;  // a plain copy already
+        key.ints = {source.rect.x, source.rect.y, source.rect.w, source.rect.h, width, height, source.flip};
+        dx = static_cast<int>(x0);
+        dy = static_cast<int>(y0);
+        for (int i = 0; i < 4; ++i)
+            local[i] = {q[i].x - x0, q[i].y - y0, q[i].u, q[i].v};
+    } else {
+        // A parallelogram (a turned, perhaps skewed rectangle); anything else is drawn directly.
+        float e1x = q[1].x - q[0].x, e1y = q[1].y - q[0].y;
+        float e2x = q[3].x - q[0].x, e2y = q[3].y - q[0].y;
+        if (std::fabs(q[0].x + e1x + e2x - q[2].x) > 0.01f || std::fabs(q[0].y + e1y + e2y - q[2].y) > 0.01f)
+            return false;
+        float length = std::hypot(e1x, e1y);
+        if (length < 0.5f)
+            return false;
+        float ux = e1x / length, uy = e1y / length;
+        float along = e2x * ux + e2y * uy, across = ux * e2y - uy * e2x;
+        float radius = 0.5f * std::max(std::hypot(e1x + e2x, e1y + e2y), std::hypot(e1x - e2x, e1y - e2y));
+        // Turn steps of at most half a pixel at the corners, a whole number of them per quarter.
+        int quarter = std::max(1, static_cast<int>(std::ceil(kPi * radius)));
+        int steps = 4 * quarter;
+        int step = static_cast<int>(std::lround(std::atan2(uy, ux) / (2 * kPi) * static_cast<float>(steps)));
+        step = (step % steps + steps) % steps;
+        int lengthQ = static_cast<int>(std::lround(length * 4)), alongQ = static_cast<int>(std::lround(along * 4));
+        int acrossQ = static_cast<int>(std::lround(across * 4));
+        key.turned = true;
+        key.ints = {steps, step, lengthQ, alongQ, acrossQ, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            key.uv[2 * i] = q[i].u;
+            key.uv[2 * i + 1] = q[i].v;
+        }
+        // The quad again from its key, centred in its picture.
+        float turn = 2 * kPi * static_cast<float>(step) / static_cast<float>(steps);
+        float cu = std::cos(turn), su = std::sin(turn);
+        float l = static_cast<float>(lengthQ) / 4, a = static_cast<float>(alongQ) / 4, b = static_cast<float>(acrossQ) / 4;
+        float f1x = cu * l, f1y = su * l, f2x = a * cu - b * su, f2y = a * su + b * cu;
+        width = static_cast<int>(std::ceil(std::fabs(f1x) + std::fabs(f2x))) + 2;
+        height = static_cast<int>(std::ceil(std::fabs(f1y) + std::fabs(f2y))) + 2;
+        float cx = static_cast<float>(width) * 0.5f, cy = static_cast<float>(height) * 0.5f;
+        float px = cx - (f1x + f2x) * 0.5f, py = cy - (f1y + f2y) * 0.5f;
+        local[0] = {px, py, q[0].u, q[0].v};
+        local[1] = {px + f1x, py + f1y, q[1].u, q[1].v};
+        local[2] = {px + f1x + f2x, py + f1y + f2y, q[2].u, q[2].v};
+        local[3] = {px + f2x, py + f2y, q[3].u, q[3].v};
+        dx = static_cast<int>(std::lround((q[0].x + q[2].x) * 0.5f - cx));
+        dy = static_cast<int>(std::lround((q[0].y + q[2].y) * 0.5f - cy));
+    }
+
+    auto it = pieces_.find(key);
+    if (it == pieces_.end()) {
+        // Asked for the first time (or not for a long while): drawn directly, remembered.
+        auto [candidate, fresh] = candidates_.try_emplace(key, frame_);
+        if (fresh || candidate->second + kPieceKeepFrames < frame_) {
+            candidate->second = frame_;
+            return false;
+        }
+        candidates_.erase(candidate);
+        uint64_t pixels = uint64_t(width) * uint64_t(height);
+        if (pixels > kPiecePixels / 4)
+            return false;
+        SDL_Rect inked{};
+        SDL_Texture* picture = MakePiece(width, height, local, texture, c, inked);
+        if (!picture)
+            return false;
+        it = pieces_.emplace(key, Piece{picture, width, height, inked, frame_}).first;
+        piecePixels_ += pixels;
+        ++stats_.piecesMade;
+    }
+    Piece& piece = it->second;
+    piece.lastFrame = frame_;
+    // Only the inked part: sprites' transparent margins and a turned piece's corners cost as
+    // much to blend as their pixels.
+    if (piece.inked.w > 0) {
+        SDL_Rect dst{dx + piece.inked.x, dy + piece.inked.y, piece.inked.w, piece.inked.h};
+        SDL_RenderCopy(renderer_, piece.texture, &piece.inked, &dst);
+    }
+    return true;
+}
+
+SDL_Texture* SdlRenderer::MakePiece(int width, int height, const Vertex* q, SDL_Texture* texture, SDL_Color c,
+                                    SDL_Rect& inked) {
+    SDL_Texture* picture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!picture) {
+        LogError(std::string("cannot make a picture of a piece, drawing every piece directly: ") + SDL_GetError());
+        SetPiecePictures(false);
+        return nullptr;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, picture) != 0) {
+        LogError(std::string("cannot draw into a picture of a piece, drawing every piece directly: ") + SDL_GetError());
+        SDL_DestroyTexture(picture);
+        SetPiecePictures(false);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Unblended, the picture takes the tinted texels as they are, alpha included; blending them
+    // later is then the same as blending them now.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    Submit(q, 4, texture, c);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // A picture opaque all over (a sky, a backdrop) is copied without blending, several times
+    // faster in software and the same pixels: blending an opaque pixel only replaces.
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    bool opaque = true;
+    inked = {0, 0, width, height};
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0) {
+        int x0 = width, y0 = height, x1 = -1, y1 = -1;
+        const uint8_t* alpha = rgba.data() + 3;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, alpha += 4) {
+                if (*alpha != 255)
+                    opaque = false;
+                if (*alpha != 0)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+            }
+        inked = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    } else {
+        opaque = false;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetTextureBlendMode(picture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return picture;
+}
+
+void SdlRenderer::SetPiecePictures(bool on) {
+    piecesOn_ = on;
+    if (!on)
+        ReleasePieces();
+}
+
+void SdlRenderer::ReleasePieces() {
+    for (auto& [key, piece] : pieces_)
+        SDL_DestroyTexture(piece.texture);
+    pieces_.clear();
+    candidates_.clear();
+    piecePixels_ = 0;
+    stats_.livePieces = 0;
+    stats_.livePiecePixels = 0;
+}
+
+void SdlRenderer::Renew(SDL_Texture* texture) {
+    auto [it, fresh] = generations_.try_emplace(texture, 0);
+    if (!fresh)
+        ReleasePiecesOf(it->second);
+    it->second = ++generation_;
+}
+
+void SdlRenderer::Forget(SDL_Texture* texture) {
+    auto it = generations_.find(texture);
+    if (it == generations_.end())
+        return;
+    ReleasePiecesOf(it->second);
+    generations_.erase(it);
+}
+
+void SdlRenderer::ReleasePiecesOf(uint64_t generation) {
+    // Nothing can ask for these again: a reader's drawing changing now and then would otherwise
+    // leave a picture of every state it passed through until they aged out.
+    std::erase_if(pieces_, [&](const auto& kv) {
+        if (kv.first.source != generation)
+            return false;
+        piecePixels_ -= uint64_t(kv.second.width) * uint64_t(kv.second.height);
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    std::erase_if(candidates_, [&](const auto& kv) { return kv.first.source == generation; });
+    stats_.livePieces = pieces_.size();
+    stats_.livePiecePixels = piecePixels_;
+}
+
+void SdlRenderer::SweepPieces() {
+    // Ages are checked now and then: a picture may live a few frames past its time.
+    bool old = frame_ % 16 == 0;
+    for (auto it = pieces_.begin(); old && it != pieces_.end();) {
+        if (it->second.lastFrame + kPieceKeepFrames < frame_) {
+            piecePixels_ -= uint64_t(it->second.width) * uint64_t(it->second.height);
+            SDL_DestroyTexture(it->second.texture);
+            it = pieces_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (piecePixels_ > kPiecePixels) {
+        // The least recently drawn go first.
+        std::vector<std::pair<uint64_t, PieceKey>> byAge;
+        byAge.reserve(pieces_.size());
+        for (auto& [key, piece] : pieces_)
+            byAge.emplace_back(piece.lastFrame, key);
+        std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [frame, key] : byAge) {
+            if (piecePixels_ <= kPiecePixels)
+                break;
+            auto it = pieces_.find(key);
+            piecePixels_ -= uint64_t(it->second.width) * uint64_t(it->second.height);
+            SDL_DestroyTexture(it->second.texture);
+            pieces_.erase(it);
+        }
+    }
+    if (frame_ % 60 == 0)
+        std::erase_if(candidates_, [&](const auto& kv) { return kv.second + kPieceKeepFrames < frame_; });
+    stats_.livePieces = pieces_.size();
+    stats_.livePiecePixels = piecePixels_;
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
@@ -549,6 +809,7 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
     if (it != textures_.end() && (it->second.owner.expired() || it->second.width != texture->Width() ||
                                   it->second.height != texture->Height())) {
         // Gone (another texture now lives at that address) or resized: start again.
+        Forget(it->second.texture);
         SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
         it = textures_.end();
@@ -588,6 +849,7 @@ void SdlRenderer::Upload(const Texture& texture, IntRect region) {
     const uint8_t* pixels = texture.Data() + size_t(region.y) * texture.Pitch() + size_t(region.x) * 4;
     if (SDL_UpdateTexture(uploadTarget_, &r, pixels, static_cast<int>(texture.Pitch())) != 0)
         LogError(std::string("texture upload failed: ") + SDL_GetError());
+    Renew(uploadTarget_);
     ++stats_.textureUploads;
     stats_.uploadedPixels += uint64_t(region.w) * uint64_t(region.h);
 }
@@ -595,6 +857,7 @@ void SdlRenderer::Upload(const Texture& texture, IntRect region) {
 SDL_Texture* SdlRenderer::TextTextureFor(const std::shared_ptr<const TextBitmap>& bitmap) {
     auto it = texts_.find(bitmap.get());
     if (it != texts_.end() && it->second.owner.expired()) {
+        Forget(it->second.texture);
         SDL_DestroyTexture(it->second.texture);
         texts_.erase(it);
         it = texts_.end();
@@ -609,6 +872,7 @@ SDL_Texture* SdlRenderer::TextTextureFor(const std::shared_ptr<const TextBitmap>
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         SDL_UpdateTexture(t, nullptr, bitmap->rgba.data(), bitmap->width * 4);
+        Renew(t);
         ++stats_.textTexturesCreated;
         it = texts_.emplace(bitmap.get(), TextEntry{bitmap, t, frame_}).first;
     }
@@ -619,6 +883,7 @@ SDL_Texture* SdlRenderer::TextTextureFor(const std::shared_ptr<const TextBitmap>
 void SdlRenderer::Sweep() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
+            Forget(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
@@ -627,6 +892,7 @@ void SdlRenderer::Sweep() {
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.owner.expired() || it->second.lastFrame + kTextKeepFrames < frame_) {
+            Forget(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
@@ -634,6 +900,7 @@ void SdlRenderer::Sweep() {
         }
     }
     std::erase_if(extents_, [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
+    SweepPieces();
     stats_.liveTextures = textures_.size();
     stats_.liveTextTextures = texts_.size();
 }

@@ -466,5 +466,218 @@ TEST_F(RenderTest, OnlyTheChangedPartOfATextureIsUploaded) {
     EXPECT_EQ(s.liveTextures, 0u);
 }
 
+// A texture with something to see at every scale: a gradient, a hard bar, a soft rim; with a
+// margin, the rim stands that far inside a transparent border, as on a reader's drawing.
+std::shared_ptr<Texture> PatternTexture(int w, int h, int margin = 0) {
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = margin; y < h - margin; ++y)
+        for (int x = margin; x < w - margin; ++x) {
+            bool rim = x < margin + 3 || y < margin + 3 || x >= w - margin - 3 || y >= h - margin - 3;
+            bool bar = x > w / 3 && x < w / 2;
+            t->SetPixel(x, y, {static_cast<uint8_t>(255 * x / w), static_cast<uint8_t>(bar ? 255 : 60),
+                               static_cast<uint8_t>(255 * y / h), static_cast<uint8_t>(rim ? 90 : 255)});
+        }
+    return t;
+}
+
+// The same scene drawn with pictures of its pieces and directly by SDL, over a few frames so
+// the pictures are made and then used. Everything stands on an opaque, coloured backdrop that is
+// itself a scaled piece (copied unblended once it is a picture), so a piece whose transparent
+// parts replaced what lies beneath instead of blending over it would show.
+TEST_F(RenderTest, PiecesDrawnFromTheirPicturesLookAsDrawnDirectly) {
+    auto backdropTexture = std::make_shared<Texture>(30, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 30; ++x)
+            backdropTexture->SetPixel(x, y, {static_cast<uint8_t>(40 + 6 * x), 90, static_cast<uint8_t>(200 - 3 * y), 255});
+    SpriteRenderer& backdrop =
+        AddSprite("Backdrop", {0, 0}, std::make_shared<Sprite>(Sprite::Whole(backdropTexture, {0.5f, 0.5f}, 1)), -1);
+    backdrop.GetObject().localScale = {26, 27, 1};
+
+    SoftwareTarget directTarget(750, 1334);
+    SdlRenderer direct(directTarget.Renderer());
+    direct.SetPiecePictures(false);
+    direct.DrawFrame(engine);
+    const std::vector<uint8_t> bare = directTarget.ReadRgba();
+
+    auto pattern = std::make_shared<Sprite>(Sprite::Whole(PatternTexture(48, 64), {0.5f, 0.5f}, 1));
+    auto framed = std::make_shared<Sprite>(Sprite::Whole(PatternTexture(48, 64, 9), {0.5f, 0.5f}, 1));
+    struct Case {
+        const char* name;
+        Vec2 at;
+        float scale;
+        float turn;
+        bool flipX;
+        Color color;
+        bool upright;
+        bool margin = false;
+    };
+    const Case cases[] = {
+        {"shrunk", {-250, 500}, 0.62f, 0, false, kWhite, true},
+        {"grown and tinted", {-80, 500}, 2.3f, 0, false, {1, 0.85f, 0.8f, 1}, true},
+        {"mirrored", {120, 500}, 1.4f, 0, true, kWhite, true},
+        {"half transparent", {280, 500}, 1, 0, false, {1, 1, 1, 0.5f}, true},
+        {"turned", {-250, 150}, 0.8f, 33, false, kWhite, false},
+        {"turned, tinted and large", {0, 150}, 3.1f, -71.5f, false, {0.5f, 1, 1, 0.8f}, false},
+        {"a quarter turn", {250, 150}, 1.5f, 90, false, kWhite, false},
+        {"with a transparent margin, grown", {-250, -120}, 1.7f, 0, false, kWhite, true, true},
+        {"with a transparent margin, turned", {250, -120}, 1.3f, 12, false, kWhite, false, true},
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer& s = AddSprite(c.name, c.at, c.margin ? framed : pattern);
+        s.GetObject().localScale = {c.scale, c.scale, 1};
+        s.GetObject().localEulerAngles.z = c.turn;
+        s.flipX = c.flipX;
+        s.color = c.color;
+    }
+    Image& panel = AddImage(*canvas, "Panel", {0, -300}, {300, 120}, {1, 0.6f, 0.3f, 0.9f});
+    panel.sprite.sprite = pattern;
+    Object& label = canvas->CreateChild("Label");
+    label.RectTransform().sizeDelta = {500, 100};
+    label.localPosition = {0, -500, 0};
+    Text& text = label.AddComponent<Text>();
+    text.text = "Mond";
+    text.fontSize = 60;
+    text.color = {1, 1, 0.5f, 0.7f};
+
+    Draw();
+    ASSERT_TRUE(renderer->PiecePictures()) << "the software renderer draws pieces from pictures";
+    for (int frame = 0; frame < 3; ++frame) {
+        direct.DrawFrame(engine);
+        Redraw();
+    }
+    EXPECT_GE(renderer->Stats().piecesMade, 12u);
+    EXPECT_EQ(direct.Stats().piecesMade, 0u);
+    std::vector<uint8_t> expected = directTarget.ReadRgba();
+    ASSERT_EQ(expected.size(), pixels.size());
+    auto difference = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x, int y) {
+        size_t i = (size_t(y) * 750 + x) * 4;
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
+        return d;
+    };
+    // The largest difference, the pixels that differ much, and the pixels the piece changes.
+    auto region = [&](Vec2 centre, float radius) {
+        int x0 = std::max(0, int(375 + centre.x - radius)), x1 = std::min(750, int(375 + centre.x + radius));
+        int y0 = std::max(0, int(667 - centre.y - radius)), y1 = std::min(1334, int(667 - centre.y + radius));
+        int largest = 0, apart = 0, inked = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                int d = difference(pixels, expected, x, y);
+                largest = std::max(largest, d);
+                apart += d > 24;
+                inked += difference(expected, bare, x, y) > 8;
+            }
+        return std::tuple{largest, apart, inked};
+    };
+    for (const Case& c : cases) {
+        float radius = 40 * c.scale + 4;
+        auto [largest, apart, inked] = region(c.at, radius);
+        EXPECT_GT(inked, 100) << c.name;
+        if (c.upright) {
+            // Only the blend's rounding differs.
+            EXPECT_LE(largest, 3) << c.name;
+        } else {
+            // Up to half a pixel away and turned by up to a quarter pixel at the corners: only
+            // pixels along the edges may differ much, a few per pixel of the outline.
+            EXPECT_LT(apart, int(2 * (48 + 64) * c.scale * 2)) << c.name;
+        }
+    }
+    auto [backdropLargest, backdropApart, backdropInked] = region({0, -120}, 60);
+    EXPECT_LE(backdropLargest, 3);
+    auto [panelLargest, panelApart, panelInked] = region({0, -300}, 160);
+    EXPECT_LE(panelLargest, 3);
+    EXPECT_GT(panelInked, 1000);
+    auto [labelLargest, labelApart, labelInked] = region({0, -500}, 100);
+    EXPECT_LE(labelLargest, 3);
+    EXPECT_GT(labelInked, 100);
+}
+
+TEST_F(RenderTest, APiecesPictureFollowsItsTextureAndGoesWhenNoLongerDrawn) {
+    auto t = std::make_shared<Texture>(40, 40);
+    t->Fill({255, 0, 0, 255});
+    auto sprite = std::make_shared<Sprite>(Sprite::Whole(t, {0.5f, 0.5f}, 1));
+    SpriteRenderer& shrunk = AddSprite("Shrunk", {0, 0}, sprite);
+    shrunk.GetObject().localScale = {0.7f, 0.7f, 1};
+    SpriteRenderer& turned = AddSprite("Turned", {0, 200}, sprite);
+    turned.GetObject().localEulerAngles.z = 20;
+    Draw(375, 667);
+    Redraw();
+    Redraw();
+    const RenderStats& s = renderer->Stats();
+    ASSERT_EQ(s.livePieces, 2u);
+    auto centre = [&](float y) { return At(187, static_cast<int>(333.5f - y / 2)); };
+    EXPECT_EQ(centre(0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(centre(200), (Rgb{255, 0, 0}));
+
+    // The reader's picture changes, again and again: both show the new one at once, the new
+    // pictures keep it, and the pictures of the old ones are let go.
+    const Color32 colors[] = {{0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
+    for (Color32 color : colors) {
+        t->Fill(color);
+        for (int frame = 0; frame < 3; ++frame) {
+            Redraw();
+            EXPECT_EQ(centre(0), (Rgb{color.r, color.g, color.b})) << frame;
+            EXPECT_EQ(centre(200), (Rgb{color.r, color.g, color.b})) << frame;
+            EXPECT_LE(s.livePieces, 2u);
+        }
+    }
+    // The sprite shows another texture of the same size.
+    auto other = std::make_shared<Texture>(40, 40);
+    other->Fill({0, 255, 0, 255});
+    shrunk.sprite.sprite = std::make_shared<Sprite>(Sprite::Whole(other, {0.5f, 0.5f}, 1));
+    Redraw();
+    EXPECT_EQ(centre(0), (Rgb{0, 255, 0}));
+
+    // Pictures not drawn for a while are let go.
+    shrunk.GetObject().SetActive(false);
+    turned.GetObject().SetActive(false);
+    for (uint64_t frame = 0; frame <= SdlRenderer::kPieceKeepFrames + 16; ++frame)
+        renderer->DrawFrame(engine);
+    EXPECT_EQ(s.livePieces, 0u);
+    EXPECT_EQ(s.livePiecePixels, 0u);
+}
+
+// Pictures cost memory: a piece new every frame gets none, and all of them together stay within
+// their budget, the most recently drawn kept.
+TEST_F(RenderTest, PicturesOfPiecesStayWithinTheirBudget) {
+    auto t = std::make_shared<Texture>(40, 40);
+    t->Fill({255, 0, 0, 255});
+    auto sprite = std::make_shared<Sprite>(Sprite::Whole(t, {0.5f, 0.5f}, 1));
+    SpriteRenderer& zoom = AddSprite("Zoom", {0, 0}, sprite);
+    Draw(375, 667);
+    for (int frame = 0; frame < 30; ++frame) {
+        zoom.GetObject().localScale = {1.1f + 0.1f * static_cast<float>(frame), 1, 1};
+        Redraw();
+    }
+    const RenderStats& s = renderer->Stats();
+    EXPECT_EQ(s.piecesMade, 0u) << "a zoom draws directly";
+    EXPECT_EQ(At(187, 333), (Rgb{255, 0, 0}));
+
+    // Each of these comes out at about 1000 x 1000 output pixels (half the canvas scale).
+    zoom.GetObject().SetActive(false);
+    std::vector<SpriteRenderer*> large;
+    for (int i = 0; i < 10; ++i) {
+        large.push_back(&AddSprite("Large" + std::to_string(i), {0, 0}, sprite));
+        large.back()->GetObject().localScale = {50 + 0.2f * static_cast<float>(i), 50, 1};
+        large.back()->GetObject().SetActive(false);
+    }
+    // Shown one after another, two frames each, so each is made.
+    for (SpriteRenderer* l : large) {
+        l->GetObject().SetActive(true);
+        Redraw();
+        Redraw();
+        EXPECT_LE(s.livePiecePixels, SdlRenderer::kPiecePixels);
+        EXPECT_EQ(At(187, 333), (Rgb{255, 0, 0}));
+        l->GetObject().SetActive(false);
+    }
+    EXPECT_EQ(s.piecesMade, 10u);
+    EXPECT_LT(s.livePieces, 10u);
+    // The last ones shown are still there: shown again, nothing new is made.
+    large.back()->GetObject().SetActive(true);
+    Redraw();
+    EXPECT_EQ(s.piecesMade, 10u);
+}
+
 } // namespace
 } // namespace kap

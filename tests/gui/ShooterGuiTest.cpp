@@ -230,8 +230,10 @@ TEST(ShooterGuiTest, MatchesInTheThemesAndTheGameOverPanelInTheWindow) {
         auto moonArea = [&](const std::function<bool(Color32)>& m) { return Count(t, 0.3f, 0.1f, 0.7f, 0.3f, m); };
         if (run->name == "angriff") {
             // The cream moon (yellow while it flashes), and the reader's lilac saucer at the bottom.
+            // The moon aims at random, so the saucer may just have been hit: then it fades back from
+            // a red tint that lowers its blue. The built-in saucer has no such colour at all.
             EXPECT_GT(moonArea([](Color32 c) { return c.r > 200 && c.g > 180; }), 4000);
-            EXPECT_GT(Count(t, 0.2f, 0.75f, 0.8f, 0.92f, [](Color32 c) { return c.b > 160 && c.r > 100 && c.g < 110; }), 400);
+            EXPECT_GT(Count(t, 0.2f, 0.75f, 0.8f, 0.92f, [](Color32 c) { return c.r > 100 && c.g < 110 && c.b > c.g + 30; }), 400);
         } else if (run->name == "ananas") {
             // The pineapple moon: golden flesh.
             EXPECT_GT(moonArea([](Color32 c) { return c.r > 220 && c.g > 160 && c.b < 120; }), 4000);
