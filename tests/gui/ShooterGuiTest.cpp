@@ -179,7 +179,8 @@ TEST(ShooterGuiTest, MatchesInTheThemesAndTheGameOverPanelInTheWindow) {
         run->playerName = std::move(playerName);
         runs.push_back(std::move(run));
     };
-    add("angriff", {"space"}, {start}, 7.3f, true);
+    // Early in the match: later a random shot of the moon may have taken the saucer away for a while.
+    add("angriff", {"space"}, {start}, 4.8f, true);
     std::vector<Cue> cannons{start};
     for (int k = 0; k < 16; ++k)
         cannons.push_back({4.0f + 0.35f * static_cast<float>(k), "Feld/Schuss" + std::to_string(1 + (k * 3) % 9),
