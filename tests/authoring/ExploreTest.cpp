@@ -229,13 +229,8 @@ TEST_F(ExploreTest, EveryLineOfTheFirstChaptersIsReached) {
     const ExploreReport r = Explore(o);
     ASSERT_EQ(r.setupError, "");
     EXPECT_FALSE(r.boundHit);
-    // The prologue's time branch can never go late: it adds at most 90 minutes to a story time
-    // that starts at 0, so its late text (line 59) is never shown.
-    const std::map<std::string, std::vector<int>> unreached = {{"Kapitel00", {59}}};
-    for (const ScriptCoverage& c : r.coverage) {
-        const auto it = unreached.find(c.script);
-        EXPECT_EQ(c.unreached, it == unreached.end() ? std::vector<int>{} : it->second) << Describe(r);
-    }
+    for (const ScriptCoverage& c : r.coverage)
+        EXPECT_EQ(c.unreached, std::vector<int>{}) << c.script << "\n" << Describe(r);
     EXPECT_EQ(r.Faults(), 0) << Describe(r);
     const ExploreFinding* end = Find(r, ExploreFinding::Kind::ChapterEnd);
     ASSERT_NE(end, nullptr) << Describe(r);
