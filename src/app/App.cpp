@@ -31,7 +31,8 @@ namespace kap {
 App::App(AppOptions options, AppMode mode) : options_(std::move(options)), mode_(mode) {
     AppPaths paths = AppPaths::Resolve(options_.dataDir);
     dataDir_ = paths.dataDir;
-    logSinks_.push_back(InstallFileLog(paths.LogFile()));
+    if (!options_.noLogFile)
+        logSinks_.push_back(InstallFileLog(paths.LogFile()));
     if (options_.verbose)
         logSinks_.push_back(InstallStderrLog(LogLevel::Debug));
     else if (!options_.quiet)

@@ -40,9 +40,10 @@ struct AppOptions {
     bool listComponents = false;
 
     // Set by the authoring tools, not on the command line: no log on standard error (they
-    // report themselves), and settings kept in memory only (the explorer's runs must not share
-    // a file).
+    // report themselves), no log.txt, and settings kept in memory only (the explorer's runs
+    // must not share a file).
     bool quiet = false;
+    bool noLogFile = false;
     bool settingsInMemory = false;
 };
 

@@ -1,13 +1,16 @@
 #include "authoring/Commands.h"
 
 #include "app/App.h"
+#include "authoring/Explorer.h"
 #include "authoring/Lint.h"
 #include "authoring/StoryMap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <unistd.h>
 
 namespace kap::authoring {
 
@@ -144,6 +147,94 @@ int Map(const std::vector<std::string>& args) {
     return 0;
 }
 
+const char* kExploreUsage =
+    "usage: kapitel explore [--content DIR]... [--lang de|en] [--words W1,W2,...] [--max-states N]\n"
+    "                       [--jobs N] [--frame S] [--patience S] [--horizon N] [--keys] [--json] [SCRIPT...]\n"
+    "Walks every reader choice through the real story screen, headless, and reports the lines\n"
+    "reached, every ending with a shortest path of choices, and every path that gets stuck, fails\n"
+    "or never ends. --horizon N merges states by what their own script and the N - 1 after it test\n"
+    "(faster, may miss combinations across scripts); --keys prints each new state's key to stderr.\n"
+    "Exit code 1 for a fault or a line never reached, 2 when the state bound was hit.\n";
+
+std::optional<double> Number(const std::string& text) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
+int ExploreCommand(const std::vector<std::string>& args) {
+    std::string error;
+    auto c = Parse(args, {"--json", "--help", "--keys"}, {"--lang", "--words", "--max-states", "--jobs", "--frame", "--patience", "--horizon"}, error);
+    ExploreOptions o;
+    if (c) {
+        o.contentDirs = c->contentDirs;
+        o.scripts = c->names;
+        o.printKeys = c->Flag("--keys");
+        if (auto lang = c->Value("--lang")) {
+            if (*lang != "de" && *lang != "en")
+                error = "--lang takes de or en, not " + *lang;
+            o.lang = *lang;
+        }
+        if (auto words = c->Value("--words")) {
+            o.words.clear();
+            std::string w;
+            for (char ch : *words + ",")
+                if (ch == ',') {
+                    if (!w.empty())
+                        o.words.push_back(w);
+                    w.clear();
+                } else {
+                    w += ch;
+                }
+            if (o.words.empty())
+                error = "--words needs at least one word";
+        }
+        auto positive = [&](const char* name, double& out, double least) {
+            if (auto v = c->Value(name)) {
+                auto n = Number(*v);
+                if (!n || *n < least)
+                    error = std::string(name) + " takes a number of at least " + std::to_string(least).substr(0, 4) + ", not " + *v;
+                else
+                    out = *n;
+            }
+        };
+        double states = o.maxStates, jobs = o.jobs, frame = o.frameSeconds, patience = o.patience, horizon = 0;
+        positive("--horizon", horizon, 0);
+        o.horizon = static_cast<int>(horizon);
+        positive("--max-states", states, 1);
+        positive("--jobs", jobs, 1);
+        positive("--frame", frame, 0.001);
+        positive("--patience", patience, 1);
+        o.maxStates = static_cast<int>(states);
+        o.jobs = static_cast<int>(jobs);
+        o.frameSeconds = static_cast<float>(frame);
+        o.patience = patience;
+    }
+    if (!c || !error.empty()) {
+        std::cerr << "kapitel explore: " << error << "\n" << kExploreUsage;
+        return kUsageError;
+    }
+    if (c->Flag("--help")) {
+        std::cout << kExploreUsage;
+        return 0;
+    }
+    if (isatty(2))
+        o.progress = [](int states, int segments) {
+            std::cerr << "\rkapitel explore: " << states << " states, " << segments << " stretches read" << std::flush;
+        };
+    const ExploreReport report = Explore(o);
+    if (isatty(2))
+        std::cerr << "\r\033[K";
+    std::cout << (c->Flag("--json") ? ExploreReportJson(report) : FormatExploreReport(report));
+    if (!report.setupError.empty())
+        return 1;
+    if (report.Faults() > 0 || !report.AllLinesReached())
+        return 1;
+    return report.boundHit ? 2 : 0;
+}
+
 } // namespace
 
 bool IsAuthoringCommand(const std::vector<std::string>& args) {
@@ -157,6 +248,8 @@ int RunAuthoringCommand(const std::vector<std::string>& args) {
         return Lint(args);
     if (args[0] == "map")
         return Map(args);
+    if (args[0] == "explore")
+        return ExploreCommand(args);
     std::cerr << "kapitel: unknown command " << args[0] << "\n";
     return kUsageError;
 }

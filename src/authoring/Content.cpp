@@ -120,8 +120,11 @@ void Content::ReadTemplate(const std::string& name, TemplateFacts& facts, int de
                     facts.jumps.insert(arg->get<int>());
                 if ((EndsWith(opName, "VariableSpeichern") || EndsWith(opName, "SaveItem") ||
                      EndsWith(opName, "RemoveItem")) &&
-                    arg != j.end() && arg->is_string())
+                    arg != j.end() && arg->is_string()) {
                     facts.writes.insert(arg->get<std::string>());
+                    if (EndsWith(opName, "RemoveItem"))
+                        facts.removes.insert(arg->get<std::string>());
+                }
             }
             for (auto& [key, value] : j.items())
                 walk(value);

@@ -30,8 +30,9 @@ struct TemplateFacts {
     // Lines it continues the story at by number (a call of Content_Script.ZeigeNaechsteZeile with
     // a whole number, such as the prologue's registration card).
     std::set<int> jumps;
-    // Keywords it stores or removes by name (VariableSpeichern, SaveItem, RemoveItem).
-    std::set<std::string> writes;
+    // Keywords it stores or removes by name (VariableSpeichern, SaveItem, RemoveItem), and
+    // those it removes.
+    std::set<std::string> writes, removes;
 };
 
 class Content {

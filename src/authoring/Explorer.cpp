@@ -4,6 +4,7 @@
 #include "authoring/Reader.h"
 #include "authoring/StoryGraph.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/RichText.h"
 #include "story/CSVReader.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
@@ -14,18 +15,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <semaphore.h>
 #include <set>
 #include <sstream>
+#include <csignal>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,60 +47,160 @@ struct Future {
     std::set<std::string> tests, anywhere, writes;
     bool anyKeyword = false, time = false, counts = false;
     std::set<int> titleChapters;
+    // For each keyword a line can store (Items), whether its being held now can still change
+    // what a test ahead finds (liveTest) or what the game count ahead counts (liveCount): a
+    // line ahead looks at it before any line removes it or sets it anew.
+    std::vector<std::uint64_t> liveTest, liveCount;
+    // The minutes of story time that can still come before a line ahead compares the time with
+    // the limit (more than the limit: that comparison is decided, whatever the time now).
+    std::bitset<SD::kStoryTimeLimit + 1> offsets;
 
     bool Merge(const Future& o) {
         const std::size_t before = tests.size() + anywhere.size() + writes.size() + titleChapters.size();
-        const bool flags = anyKeyword && time && counts;
+        const bool changedFlags = (!anyKeyword && o.anyKeyword) || (!time && o.time) || (!counts && o.counts);
         tests.insert(o.tests.begin(), o.tests.end());
         anywhere.insert(o.anywhere.begin(), o.anywhere.end());
         writes.insert(o.writes.begin(), o.writes.end());
         titleChapters.insert(o.titleChapters.begin(), o.titleChapters.end());
-        const bool changedFlags = (!anyKeyword && o.anyKeyword) || (!time && o.time) || (!counts && o.counts);
         anyKeyword = anyKeyword || o.anyKeyword;
         time = time || o.time;
         counts = counts || o.counts;
-        (void)flags;
         return changedFlags || tests.size() + anywhere.size() + writes.size() + titleChapters.size() != before;
     }
 };
 
+bool Contains(const std::string& item, const std::string& word) { return item.find(word) != std::string::npos; }
+
+// GameSystem::HasItem(word) looks for "word|": a keyword held that ends in the word.
+bool EndsWith(const std::string& item, const std::string& word) {
+    return item.size() >= word.size() && item.compare(item.size() - word.size(), word.size(), word) == 0;
+}
+
+bool HasListWord(const std::string& item) {
+    for (const auto* list : {&GameSystem::kSpaceWords, &GameSystem::kBaumWords})
+        for (const char* w : *list)
+            if (EndsWith(item, w))
+                return true;
+    return false;
+}
+
 class FutureIndex {
 public:
-    FutureIndex(Content& content, const std::vector<std::string>& scripts) {
+    FutureIndex(Content& content, const std::vector<std::string>& scripts, int horizon) {
         for (const std::string& name : scripts)
             if (const ScriptFile* s = content.Script(name))
                 graphs_.emplace(name, BuildScriptGraph(*s, content));
+        // Every keyword a line may store: the only ones the choices string can hold.
+        for (auto& [name, g] : graphs_)
+            for (int l = 1; l <= g.LineCount(); ++l)
+                for (const std::string& w : g[l].writes)
+                    if (!itemIndex_.count(w)) {
+                        itemIndex_[w] = items_.size();
+                        items_.push_back(w);
+                    }
+        const std::size_t words = items_.size() / 64 + 1;
+        struct Own {
+            std::vector<std::uint64_t> usedTest, usedCount, kill;
+        };
+        std::map<std::string, std::vector<Own>> own;
         for (auto& [name, g] : graphs_) {
             std::vector<Future>& f = futures_[name];
             f.resize(g.lines.size());
+            std::vector<Own>& o = own[name];
+            o.resize(g.lines.size());
             const std::string digits = name.size() >= 2 ? name.substr(name.size() - 2) : name;
             const std::optional<int> chapter = CSVReader::ParseInt32(digits);
-            for (int l = 1; l <= g.LineCount(); ++l) {
+            for (int l = 0; l <= g.LineCount(); ++l) {
+                Future& fl = f[static_cast<std::size_t>(l)];
+                Own& ol = o[static_cast<std::size_t>(l)];
+                fl.liveTest.assign(words, 0);
+                fl.liveCount.assign(words, 0);
+                ol.usedTest.assign(words, 0);
+                ol.usedCount.assign(words, 0);
+                ol.kill.assign(words, 0);
+                if (l == 0)
+                    continue;
                 const LineNode& n = g[l];
-                Future& own = f[static_cast<std::size_t>(l)];
-                own.tests.insert(n.tests.begin(), n.tests.end());
-                own.anywhere.insert(n.anywhere.begin(), n.anywhere.end());
-                own.writes.insert(n.writes.begin(), n.writes.end());
-                own.anyKeyword = n.testsAnyKeyword;
-                own.time = n.testsTime;
-                own.counts = n.countsGames;
+                fl.tests.insert(n.tests.begin(), n.tests.end());
+                fl.anywhere.insert(n.anywhere.begin(), n.anywhere.end());
+                fl.writes.insert(n.writes.begin(), n.writes.end());
+                fl.anyKeyword = n.testsAnyKeyword;
+                fl.time = n.testsTime;
+                if (n.testsTime)
+                    fl.offsets.set(0);
+                if (n.minutes < 0)
+                    timeFalls_ = true;
+                fl.counts = n.countsGames;
                 if ((n.typ == "kapitel" || n.typ == "kapitelohnepling") && chapter) {
                     const int next = n.edges.empty() ? 0 : n.edges.front().line;
-                    own.titleChapters.insert(SD::ChapterOfTitle(*chapter, next));
+                    fl.titleChapters.insert(SD::ChapterOfTitle(*chapter, next));
                 }
+                for (std::size_t i = 0; i < items_.size(); ++i) {
+                    const std::string& item = items_[i];
+                    const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+                    bool used = false;
+                    for (const std::string& t : n.tests)
+                        used = used || EndsWith(item, t);
+                    for (const std::string& t : n.anywhere)
+                        used = used || Contains(item, t);
+                    if (used)
+                        ol.usedTest[i / 64] |= bit;
+                    if (n.countsGames && HasListWord(item))
+                        ol.usedCount[i / 64] |= bit;
+                    const bool killed =
+                        std::any_of(n.kills.begin(), n.kills.end(), [&](const std::string& k) { return EndsWith(item, k); }) ||
+                        std::find(n.sets.begin(), n.sets.end(), item) != n.sets.end();
+                    if (killed)
+                        ol.kill[i / 64] |= bit;
+                }
+                fl.liveTest = ol.usedTest;
+                fl.liveCount = ol.usedCount;
             }
         }
-        // Every line takes in what the lines it leads to can do, until nothing changes.
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (auto& [name, g] : graphs_)
-                for (int l = g.LineCount(); l >= 1; --l)
-                    for (const Edge& e : g[l].edges) {
-                        const Future* next = At(e.script.empty() ? name : e.script, e.line);
-                        if (next)
-                            changed = futures_[name][static_cast<std::size_t>(l)].Merge(*next) || changed;
+        // Every line takes in what the lines it leads to can do, until nothing changes. With a
+        // horizon of n scripts, a way into another script takes in what that script does within
+        // a horizon of n - 1 (the previous round); 0 is no horizon.
+        const auto own0 = futures_;
+        std::map<std::string, std::vector<Future>> previous;
+        for (int round = 1; round <= std::max(1, horizon); ++round) {
+            futures_ = own0;
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (auto& [name, g] : graphs_)
+                    for (int l = g.LineCount(); l >= 1; --l) {
+                        Future& here = futures_[name][static_cast<std::size_t>(l)];
+                        const Own& o = own[name][static_cast<std::size_t>(l)];
+                        for (const Edge& e : g[l].edges) {
+                            const bool across = !e.script.empty() && e.script != name;
+                            if (across && horizon == 1)
+                                continue;
+                            const Future* next = across && horizon > 1 ? At(previous, e.script, e.line)
+                                                                       : At(futures_, e.script.empty() ? name : e.script, e.line);
+                            if (!next)
+                                continue;
+                            changed = here.Merge(*next) || changed;
+                            const auto offsets = here.offsets | (next->offsets << std::max(0, g[l].minutes));
+                            changed = changed || offsets != here.offsets;
+                            here.offsets = offsets;
+                            for (std::size_t w = 0; w < words; ++w) {
+                                const std::uint64_t test = here.liveTest[w] | (next->liveTest[w] & ~o.kill[w]);
+                                const std::uint64_t count = here.liveCount[w] | (next->liveCount[w] & ~o.kill[w]);
+                                changed = changed || test != here.liveTest[w] || count != here.liveCount[w];
+                                here.liveTest[w] = test;
+                                here.liveCount[w] = count;
+                            }
+                        }
                     }
+            }
+            previous = futures_;
         }
+    }
+
+    static const Future* At(const std::map<std::string, std::vector<Future>>& futures, const std::string& script, int line) {
+        auto it = futures.find(script);
+        if (it == futures.end() || line < 1 || line >= static_cast<int>(it->second.size()))
+            return nullptr;
+        return &it->second[static_cast<std::size_t>(line)];
     }
 
     const Future* At(const std::string& script, int line) const {
@@ -104,40 +210,56 @@ public:
         return &it->second[static_cast<std::size_t>(line)];
     }
     const std::map<std::string, ScriptGraph>& Graphs() const { return graphs_; }
+    // A clock line takes time away: the time is then kept as it is in the states.
+    bool TimeFalls() const { return timeFalls_; }
+    // The item's place in the live sets, or -1 for a keyword no line stores.
+    int ItemIndex(const std::string& item) const {
+        auto it = itemIndex_.find(item);
+        return it == itemIndex_.end() ? -1 : static_cast<int>(it->second);
+    }
 
 private:
     std::map<std::string, ScriptGraph> graphs_;
     std::map<std::string, std::vector<Future>> futures_;
+    std::vector<std::string> items_;
+    std::map<std::string, std::size_t> itemIndex_;
+    bool timeFalls_ = false;
 };
 
-bool Related(const std::string& a, const std::string& b) {
-    return a.find(b) != std::string::npos || b.find(a) != std::string::npos;
+// Whether storing or removing keyword a can change whether word b is held.
+bool Related(const std::string& a, const std::string& b) { return EndsWith(a, b) || EndsWith(b, a); }
+
+bool Live(const std::vector<std::uint64_t>& bits, int i) {
+    return i >= 0 && (bits[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1;
 }
 
 // The part of the game state that the lines ahead can still see.
-std::string StateKey(const std::string& kind, const std::string& script, int line, const Future* f,
+std::string StateKey(const std::string& kind, const std::string& script, int line, const FutureIndex& index,
                      const GameSystem& gs) {
+    const Future* f = index.At(script, line);
     std::string key = kind + "|" + script + "|" + std::to_string(line);
     if (!f)
         return key + "|" + gs.myChoices + "|" + std::to_string(gs.MeineZeit) + "|" + gs.myTimes;
-    std::set<std::string> relevant(f->tests.begin(), f->tests.end());
-    relevant.insert(f->anywhere.begin(), f->anywhere.end());
     // checkBefehle only counts; a listed keyword that nothing ahead writes again counts as one
     // of a number, the others are kept as they are.
     std::vector<const char*> countedSpace, countedBaum;
+    std::set<std::string> rewrittenListWords;
+    int rewrittenSpace = 0, rewrittenBaum = 0;
     if (f->counts) {
-        auto split = [&](const auto& list, std::vector<const char*>& counted) {
+        auto split = [&](const auto& list, std::vector<const char*>& counted, int& rewrittenCount) {
             for (const char* word : list) {
                 const bool rewritten = std::any_of(f->writes.begin(), f->writes.end(),
                                                    [&](const std::string& w) { return Related(w, word); });
-                if (rewritten)
-                    relevant.insert(word);
-                else
+                if (rewritten) {
+                    rewrittenListWords.insert(word);
+                    ++rewrittenCount;
+                } else {
                     counted.push_back(word);
+                }
             }
         };
-        split(GameSystem::kSpaceWords, countedSpace);
-        split(GameSystem::kBaumWords, countedBaum);
+        split(GameSystem::kSpaceWords, countedSpace, rewrittenSpace);
+        split(GameSystem::kBaumWords, countedBaum, rewrittenBaum);
     }
     std::set<std::string> items;
     std::string_view rest = gs.myChoices;
@@ -147,11 +269,22 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
         if (item.empty())
             continue;
-        for (const std::string& t : relevant)
-            if (item.find(t) != std::string::npos) {
+        const bool forRewrittenWord = std::any_of(rewrittenListWords.begin(), rewrittenListWords.end(),
+                                                  [&](const std::string& w) { return EndsWith(item, w); });
+        const int i = index.ItemIndex(item);
+        if (i >= 0) {
+            // A keyword that a line stores: kept when a test ahead sees it before it is removed
+            // or set anew, or when the count ahead sees it and its word is written again.
+            if (Live(f->liveTest, i) || (Live(f->liveCount, i) && forRewrittenWord))
                 items.insert(item);
-                break;
-            }
+            continue;
+        }
+        // One no line stores (the game's own): kept when anything ahead may look at it.
+        const bool seen = forRewrittenWord ||
+                          std::any_of(f->tests.begin(), f->tests.end(), [&](const std::string& t) { return EndsWith(item, t); }) ||
+                          std::any_of(f->anywhere.begin(), f->anywhere.end(), [&](const std::string& t) { return Contains(item, t); });
+        if (seen)
+            items.insert(item);
     }
     key += "|k:";
     for (const std::string& item : items)
@@ -162,12 +295,15 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
             space += gs.HasItem(w) ? 1 : 0;
         for (const char* w : countedBaum)
             baum += gs.HasItem(w) ? 1 : 0;
-        key += "|c:" + std::to_string(space) + "," + std::to_string(baum);
+        // checkBefehle asks whether more space words than baum words are held. The words written
+        // again ahead can move the difference by at most their number either way: beyond that
+        // the answer is decided already.
+        const int difference = std::clamp(space - baum, -rewrittenSpace, rewrittenBaum + 1);
+        key += "|c:" + std::to_string(difference);
     }
     if (f->anyKeyword)
         key += gs.myChoices.find('|') != std::string::npos ? "|any" : "|none";
     if (f->time) {
-        key += "|t:" + std::to_string(gs.MeineZeit);
         std::set<std::string> entries;
         std::string_view times = gs.myTimes;
         while (!times.empty()) {
@@ -180,8 +316,19 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
             if (auto c = CSVReader::ParseInt32(entry.substr(0, colon)); c && f->titleChapters.count(*c))
                 entries.insert(entry);
         }
-        for (const std::string& e : entries)
-            key += "," + e;
+        // Story time only grows, and it is only compared with the limit: two times are alike
+        // when every comparison ahead comes out the same for both. A chapter title ahead that
+        // takes out times stored earlier would make it fall: then the time is kept as it is.
+        if (entries.empty() && !index.TimeFalls() && gs.MeineZeit >= 0) {
+            int late = 0;
+            for (int s = std::max(0, SD::kStoryTimeLimit + 1 - gs.MeineZeit); s <= SD::kStoryTimeLimit; ++s)
+                late += f->offsets[static_cast<std::size_t>(s)] ? 1 : 0;
+            key += "|t>" + std::to_string(late);
+        } else {
+            key += "|t:" + std::to_string(gs.MeineZeit);
+            for (const std::string& e : entries)
+                key += "," + e;
+        }
     }
     return key;
 }
@@ -340,9 +487,11 @@ public:
         startError_ = !app_->Start();
         reader_ = std::make_unique<StoryReader>(*app_, setup.options.frameSeconds);
         reader_->onLine = [this](const std::string& script, int line, const std::string&) { Saw(script, line); };
-        app_->GetEngine().Get<StoryLaunch>().onText = [this](const std::string& text, bool) {
-            lastText_ = RichText::StripTags(text);
+        app_->GetEngine().Get<StoryLaunch>().onText = [this](const std::string&, const std::string& line, bool) {
+            lastText_ = line;
         };
+        if (!startError_)
+            WarmSprites();
     }
 
     [[noreturn]] void Run() {
@@ -433,6 +582,44 @@ public:
 private:
     static std::string Place(const Moment& m) { return m.script + ":" + std::to_string(m.line); }
 
+    // Every picture the screens and templates name, decoded once before the first fork: a
+    // sprite first loaded after it (a game screen, a template) would be decoded again by each
+    // walk that gets there.
+    void WarmSprites() {
+        ResourceLoader& resources = app_->GetEngine().resources;
+        std::set<std::string> names;
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+            if (j.is_string()) {
+                const std::string& v = j.get_ref<const std::string&>();
+                if (!v.empty() && v.size() < 200 && v.find("..") == std::string::npos)
+                    names.insert(v);
+            } else if (j.is_structured()) {
+                for (const auto& child : j)
+                    walk(child);
+            }
+        };
+        for (const fs::path& folder : resources.SearchFolders())
+            for (const char* sub : {"scenes", "ui"}) {
+                std::error_code ec;
+                for (fs::recursive_directory_iterator it(folder / sub, ec), end; !ec && it != end; it.increment(ec)) {
+                    if (it->path().extension() != ".json")
+                        continue;
+                    std::ifstream in(it->path());
+                    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+                    if (!j.is_discarded())
+                        walk(j);
+                }
+            }
+        for (const std::string& name : names) {
+            std::error_code ec;
+            bool exists = false;
+            for (const fs::path& folder : resources.SearchFolders())
+                exists = exists || fs::is_regular_file(folder / "sprites" / (name + ".png"), ec);
+            if (exists)
+                resources.LoadSprite(name);
+        }
+    }
+
     // A line the interpreter took up: the line counts as reached, and a line that comes round
     // again and again in one stretch of reading with nothing changed is a loop without an end.
     void Saw(const std::string& script, int line) {
@@ -444,7 +631,7 @@ private:
         GameSystem* gs = reader_->Game();
         if (!gs)
             return;
-        const std::string key = StateKey("line", script, line, s_.future->At(script, line), *gs);
+        const std::string key = StateKey("line", script, line, *s_.future, *gs);
         if (!loopKeys_.insert(key).second) {
             loop_ = true;
             loopAt_ = {script, line};
@@ -469,11 +656,32 @@ private:
 
     [[noreturn]] void End() {
         sem_post(&s_.shared->H().tokens);
-        for (pid_t child : children_)
-            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
+        for (const Child& child : children_)
+            Reap(child);
         s_.shared->H().live.fetch_sub(1);
         _exit(0);
+    }
+
+    // A walk that ends any other way than through End() crashed: its token is given back and
+    // the crash reported where its choice was taken.
+    struct Child {
+        pid_t pid;
+        std::uint64_t from;
+        std::string label, script;
+        int line;
+    };
+    void Reap(const Child& c) {
+        int status = 0;
+        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        sem_post(&s_.shared->H().tokens);
+        s_.shared->H().live.fetch_sub(1);
+        const std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                    : "exit code " + std::to_string(WEXITSTATUS(status));
+        Send(s_.fd, "T\t" + std::to_string(c.from) + "\terror\t" + Clean(c.script) + "\t" + std::to_string(c.line) +
+                        "\t" + Clean(c.label) + "\tthe program crashed on this path (" + how + ")");
     }
 
     // A choice: the state is looked up; a new one is walked once for each option, each in a
@@ -484,12 +692,14 @@ private:
         if (!gs)
             Finish(ExploreFinding::Kind::Error, script, line, "no \"GameSystem\"");
         SharedHeader& h = s_.shared->H();
-        const std::string key = StateKey(kind, script, line, s_.future->At(script, line), *gs);
+        const std::string key = StateKey(kind, script, line, *s_.future, *gs);
         if (h.states.load() >= s_.options.maxStates) {
             h.boundHit.store(1);
             Finish(ExploreFinding::Kind::Bound, script, line, "the state bound stopped the walk here");
         }
         const auto [slot, fresh] = s_.shared->Insert(Hash(key));
+        if (fresh && s_.options.printKeys)
+            std::fprintf(stderr, "state %s\n", key.c_str());
         Send(s_.fd, "E\t" + std::to_string(from_) + "\t" + std::to_string(slot) + "\t" + Clean(label_));
         if (!fresh)
             End();
@@ -499,9 +709,10 @@ private:
         for (int i = 0; i < n; ++i) {
             const bool last = i == n - 1;
             if (!last) {
-                const bool wait = s_.options.jobs <= 1 || h.live.load() > 64 * s_.options.jobs;
+                const bool wait = s_.options.jobs <= 1 || h.live.load() > 8 * s_.options.jobs;
                 std::fflush(nullptr);
                 h.live.fetch_add(1);
+                const pid_t parent = getpid();
                 const pid_t pid = fork();
                 if (pid < 0) {
                     h.live.fetch_sub(1);
@@ -509,17 +720,21 @@ private:
                     continue;
                 }
                 if (pid > 0) {
+                    const Child child{pid, slot, place + " " + labels[static_cast<std::size_t>(i)], script, line};
                     if (wait) {
                         sem_post(&h.tokens);
-                        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-                        }
+                        Reap(child);
                         while (sem_wait(&h.tokens) < 0 && errno == EINTR) {
                         }
                     } else {
-                        children_.push_back(pid);
+                        children_.push_back(child);
                     }
                     continue;
                 }
+                // A walk must not outlive the one that forked it (an interrupted explore).
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent)
+                    _exit(1);
                 children_.clear();
                 while (sem_wait(&h.tokens) < 0 && errno == EINTR) {
                 }
@@ -540,7 +755,7 @@ private:
     bool startError_ = false;
     std::uint64_t from_;
     std::string label_;
-    std::vector<pid_t> children_;
+    std::vector<Child> children_;
     std::map<std::pair<std::string, int>, int> visits_;
     std::set<std::string> loopKeys_;
     bool loop_ = false;
@@ -595,7 +810,7 @@ ExploreReport Explore(const ExploreOptions& options) {
         report.setupError = "no scripts to walk";
         return report;
     }
-    const FutureIndex future(content, scripts);
+    const FutureIndex future(content, scripts, options.horizon);
 
     // The walk starts where no other walked script leads.
     std::set<std::string> led;
@@ -654,6 +869,7 @@ ExploreReport Explore(const ExploreOptions& options) {
         shared.H().live.fetch_add(1);
         const pid_t pid = fork();
         if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(pipeFds[0]);
             while (sem_wait(&shared.H().tokens) < 0 && errno == EINTR) {
             }
@@ -683,7 +899,18 @@ ExploreReport Explore(const ExploreOptions& options) {
     std::vector<End> ends;
     std::string pending;
     char buffer[65536];
+    auto lastProgress = std::chrono::steady_clock::now();
     for (;;) {
+        if (options.progress) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            poll(&p, 1, 500);
+            if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(1)) {
+                lastProgress = std::chrono::steady_clock::now();
+                options.progress(static_cast<int>(shared.H().states.load()), static_cast<int>(shared.H().segments.load()));
+            }
+            if (!(p.revents & (POLLIN | POLLHUP)))
+                continue;
+        }
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;

@@ -21,6 +21,7 @@
 #include "authoring/Content.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,21 @@ struct ExploreOptions {
     // Typed into every typing field, one path each.
     std::vector<std::string> words = {"Ada", "Zoë"};
     int maxStates = 100000;
+    // How far ahead the merging looks: 0, everywhere (states are merged only when nothing ahead
+    // can tell them apart); n, what their own script and the n - 1 scripts after it test. A
+    // horizon makes far fewer states on a long story, but a line or ending that only a
+    // combination of choices from scripts further back reaches may be missed. Whatever the walk
+    // reports, it met on a real way through the story.
+    int horizon = 0;
+    // Each new state's key on stderr, to see what keeps states apart.
+    bool printKeys = false;
     // Snapshots walked at once.
     int jobs = 1;
     float frameSeconds = 1.0f / 30;
     // Seconds of story time in which nothing happens before a path counts as stuck.
     double patience = 30;
+    // Told now and then how far the walk is (states, stretches read).
+    std::function<void(int states, int segments)> progress;
 };
 
 struct ExploreFinding {

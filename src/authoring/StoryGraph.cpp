@@ -110,16 +110,22 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
         };
         auto next = [&] { add(Step::Next, Target(s, l, "Folgetext")); };
         const std::string& t = n.typ;
+        if (t == "zeit")
+            n.minutes = CSVReader::ParseInt32(s.Cell(l, "Einschub")).value_or(0);
 
         if (t == "verzweigung" || t == "gamespeichern") {
             hasBranches = true;
             const std::string v2 = s.Cell(l, "Variable2"), v3 = s.Cell(l, "Variable3");
             for (int k = 1; k <= 3; ++k) {
                 const std::string v = s.Cell(l, "Variable" + std::to_string(k));
-                if (v.empty())
-                    n.testsAnyKeyword = true;
-                else
+                // An empty keyword is held whenever any keyword is; that matters only where
+                // its branch leads elsewhere than the first one, where every branch ends up
+                // when nothing is held.
+                const int to = Target(s, l, "Folgetext" + std::to_string(k));
+                if (!v.empty())
                     n.tests.push_back(v);
+                else if (k > 1 && to != 0 && to != Target(s, l, "Folgetext1"))
+                    n.testsAnyKeyword = true;
             }
             for (auto w : SD::kBranchExitWords)
                 n.tests.emplace_back(w);
@@ -198,8 +204,11 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
             add(Step::NoMicrophone, SD::kNoMicrophoneLine, "microphone refused");
         } else if (t == "zufall") {
             next();
-            for (const std::string& w : content.RandomWords())
+            // The roulette forgets the words it gave before and stores the one it stops at.
+            for (const std::string& w : content.RandomWords()) {
                 n.writes.push_back(w);
+                n.kills.push_back(w);
+            }
         } else if (t == "zeichenbrett") {
             next();
             const int resume = Target(s, l, "Einschub");
@@ -209,8 +218,10 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
             for (int k = 1; k <= 2; ++k) {
                 const std::string kk = std::to_string(k);
                 add(Step::Answer, Target(s, l, "Folgetext" + kk), Label(s.Cell(l, "Entscheidung" + kk), 40));
-                if (std::string v = s.Cell(l, "Variable" + kk); !v.empty())
+                if (std::string v = s.Cell(l, "Variable" + kk); !v.empty()) {
                     n.writes.push_back(v);
+                    n.kills.push_back(v);
+                }
             }
         } else {
             // Every other line goes on at its "Folgetext": the instant control lines, chapter
@@ -226,10 +237,14 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
                         add(Step::Jump, jump, "the element goes on here");
                 for (const std::string& w : facts.writes)
                     n.writes.push_back(w);
+                for (const std::string& w : facts.removes)
+                    n.kills.push_back(w);
             }
         if (s.name == SD::kThemeScript && l == SD::kThemeResetLine && t == "standard")
-            for (const char* w : {"ananas", "pizza"})
+            for (const char* w : {"ananas", "pizza"}) {
                 n.writes.push_back(w);
+                n.kills.push_back(w);
+            }
     }
 
     // Starting the theme script counts the wall and forgets the toppings.
@@ -238,6 +253,8 @@ ScriptGraph BuildScriptGraph(const ScriptFile& s, Content& content) {
         first.countsGames = true;
         for (const char* w : {"space", "baum", "ananas", "pizza"})
             first.writes.push_back(w);
+        first.sets = {"space", "baum"};
+        first.kills.insert(first.kills.end(), {"ananas", "pizza"});
     }
 
     g.entries.insert(1);

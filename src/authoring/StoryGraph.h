@@ -60,8 +60,13 @@ struct LineNode {
     std::vector<std::string> anywhere;  // words looked for anywhere in the choices string
     bool testsAnyKeyword = false;       // an empty keyword: held whenever any keyword is
     bool testsTime = false;             // story time
+    int minutes = 0;                    // what a clock line adds to the story time
     bool countsGames = false;           // GameSystem::checkBefehle counts its two lists here
     std::vector<std::string> writes;    // keywords stored or removed
+    // Keywords the line removes (RemoveItem also takes every keyword ending in the removed one:
+    // "falke" takes "#falke"), and keywords it sets one way or the other (the game's "space"
+    // and "baum"): after the line their earlier state no longer matters.
+    std::vector<std::string> kills, sets;
     // What the line shows (German), for the map.
     std::string text;
 };
