@@ -8,6 +8,7 @@
 #include "story/CSVReader.h"
 #include "story/Content_Script.h"
 #include "story/GameSystem.h"
+#include "story/SaveKeys.h"
 #include "story/StoryDesign.h"
 #include "story/StoryLaunch.h"
 
@@ -509,7 +510,7 @@ public:
             case Moment::Kind::Panel:
                 Finish(ExploreFinding::Kind::Panel, m.script, m.line, m.detail);
             case Moment::Kind::Left: {
-                const bool prototype = gs && gs->Store().GetInt("prototype-" + gs->Slot(), 0) == 1;
+                const bool prototype = gs && gs->Store().GetInt(SaveKeys::InPrototype(gs->CurrentSavegame), 0) == 1;
                 if (m.detail == "0_Menu")
                     Finish(ExploreFinding::Kind::Menu, m.script, m.line, "the main menu");
                 if (!prototype)
@@ -533,7 +534,7 @@ public:
             }
             case Moment::Kind::Finished: {
                 const std::string next = m.detail;
-                const int ending = gs ? gs->Store().GetInt("spielstand" + gs->Slot() + "ende", 0) : 0;
+                const int ending = gs ? gs->Store().GetInt(SaveKeys::Ending(gs->CurrentSavegame), 0) : 0;
                 Report(ExploreFinding::Kind::Finished, m.script, m.line,
                        (ending ? "ending " + std::to_string(ending) + ", " : std::string()) + "then " + next);
                 if (!s_.walked.count(next))

@@ -226,8 +226,9 @@ TEST(SketchTemplates, TheSpaceSketchsCaptionsStandNextToTheirPictures) {
     for (const std::string& own : pictures) {
         ASSERT_TRUE(at.count(own) && at.count(own + "Text")) << own;
         for (const std::string& other : pictures)
-            if (other != own)
+            if (other != own) {
                 EXPECT_LT(distance(own + "Text", own), distance(own + "Text", other)) << own << "Text is nearer to " << other;
+            }
     }
 }
 

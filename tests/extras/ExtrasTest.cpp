@@ -228,8 +228,9 @@ TEST_P(Credits, PutTheReadersWordsIntoTheLines) {
     Step();
     Object* logo = FindAny("Logo");
     ASSERT_EQ(logo != nullptr, c.logoKept);
-    if (logo)
+    if (logo) {
         EXPECT_EQ(logo->localScale.x, c.logoIsMuse ? 1.3f : 1.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

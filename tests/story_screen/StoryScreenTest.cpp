@@ -188,8 +188,9 @@ TEST_F(StoryScreenTest, ALongNameStopsAtTheEndOfTheFieldWhichSaysItIsFull) {
         StepFor(0.3);
         InputField* field = Active("Eingabe")->GetComponent<InputField>();
         Text* label = field->textComponent.Get();
-        if (*c.kept)
+        if (*c.kept) {
             EXPECT_EQ(field->GetText(), c.kept);
+        }
         EXPECT_LT(field->GetText().size(), std::string(c.typed).size());
         EXPECT_LE(label->PreferredWidth(), label->GetObject().RectSize().x) << "the text runs out of the field";
         EXPECT_GT(hint->color.a, 0.5f) << "the field does not say that it is full";
