@@ -221,8 +221,9 @@ TEST_F(StoryScriptsTest, TheLinesTheInterpreterFixesHoldWhatItExpects) {
             for (const char* column : {"Variable1", "Variable2"}) {
                 const std::string keyword = k3->Cell(line, column);
                 const std::string typ = k3->Cell(line, "Typ");
-                if ((keyword == "ananas" || keyword == "pizza") && typ.rfind("entscheidung", 0) == 0)
+                if ((keyword == "ananas" || keyword == "pizza") && typ.rfind("entscheidung", 0) == 0) {
                     EXPECT_GT(line, 56u) << "Kapitel03 line " << line << " stores " << keyword;
+                }
             }
         std::set<std::string> boards;
         for (std::size_t line = 1; line <= k3->Lines(); ++line)

@@ -586,12 +586,15 @@ TEST_F(MenuTest, DeletionsNeverFollowALink) {
         for (const auto& f : files)
             EXPECT_TRUE(fs::exists(elsewhere / f)) << f;
         EXPECT_EQ(fs::is_symlink(dataDir / "1"), c.linkStays);
-        if (std::string(c.name) == "slot reset")
+        if (std::string(c.name) == "slot reset") {
             EXPECT_TRUE(fs::is_directory(dataDir / "1") && fs::is_empty(dataDir / "1"));
-        if (std::string(c.name).starts_with("chapter"))
+        }
+        if (std::string(c.name).starts_with("chapter")) {
             EXPECT_TRUE(log.Contains("is a link; nothing is deleted through it")) << log.Text();
-        if (std::string(c.name) == "clean start")
+        }
+        if (std::string(c.name) == "clean start") {
             EXPECT_FALSE(fs::exists(fs::symlink_status(dataDir / "tanne.png")));
+        }
     }
 }
 

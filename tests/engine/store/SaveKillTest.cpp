@@ -135,10 +135,11 @@ TEST(SaveKill, EverySigkillLeavesWholePicturesAndRecordings) {
         EXPECT_GE(picture, std::max(newest, 1));
         EXPECT_LE(picture, newest + 1);
         // The recording is saved after the picture of its generation.
-        if (newest > 0 || fs::exists(folder / "space.wav"))
+        if (newest > 0 || fs::exists(folder / "space.wav")) {
             EXPECT_TRUE(RecordingIs(folder / "space.wav", std::max(newest, 1)) ||
                         (picture == newest + 1 && RecordingIs(folder / "space.wav", newest + 1)))
                 << "space.wav is not one whole recording of generation " << newest << " or " << newest + 1;
+        }
         if (newest > saved)
             ++roundsWithProgress;
         // The next writer starts again after the last generation saved whole.

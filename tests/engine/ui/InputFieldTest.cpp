@@ -175,8 +175,9 @@ TEST_F(InputFieldTest, AFullFieldRefusesTheRestAndSaysSo) {
         Focus();
         Type(c.typed);
         const bool full = c.kept != c.typed;
-        if (!c.kept.empty())
+        if (!c.kept.empty()) {
             EXPECT_EQ(field->text, c.kept);
+        }
         EXPECT_EQ(ProbeLog(), full ? std::vector<std::string>{"text " + field->text} : std::vector<std::string>{});
         if (c.keepWithinLabel) {
             EXPECT_LE(label->PreferredWidth(), label->GetObject().RectSize().x);
