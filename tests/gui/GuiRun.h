@@ -81,15 +81,28 @@ struct GuiRun {
         return app.Start(argv, folder / "kapitel.log", -1, -1, WindowEnvironment(display));
     }
 
+    // The last lines of a file, for failure messages.
+    static std::string Tail(const std::filesystem::path& file, std::size_t lines = 30) {
+        std::ifstream in(file);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(in, line);)
+            all.push_back(line);
+        std::string text;
+        for (std::size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i)
+            text += all[i] + "\n";
+        return text;
+    }
+
     // Waits for the run to end and reads its screenshot, kept as PREFIX-NAME-xvfb.png in the
     // build folder, which must be `width` pixels wide.
     void WaitForShot(const std::string& prefix, int width, std::shared_ptr<Texture>& image) {
         using namespace std::chrono_literals;
         auto code = app.Wait(90s);
         ASSERT_TRUE(code.has_value()) << "did not end; see " << (folder / "kapitel.log");
-        EXPECT_EQ(*code, 0);
+        // The run's folder goes with the test, so a failure shows what the program printed.
+        EXPECT_EQ(*code, 0) << Tail(folder / "kapitel.log");
         std::filesystem::path picture = Data() / (name + ".png");
-        ASSERT_TRUE(std::filesystem::exists(picture)) << "no screenshot; see " << (Data() / "log.txt");
+        ASSERT_TRUE(std::filesystem::exists(picture)) << "no screenshot; the program's log:\n" << Tail(Data() / "log.txt");
         std::filesystem::copy_file(picture, std::filesystem::path(KAPITEL_GUI_OUT) / (prefix + "-" + name + "-xvfb.png"),
                                    std::filesystem::copy_options::overwrite_existing);
         std::ifstream in(picture, std::ios::binary);
