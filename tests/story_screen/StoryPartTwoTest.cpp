@@ -546,6 +546,10 @@ INSTANTIATE_TEST_SUITE_P(
 // script, read by one reader who leans towards the tree and a story, without a script or content
 // error on the way.
 TEST_F(StoryPartTwoTest, TheWholeStoryFromTheFirstStartToAResultScript) {
+    // The halves run under the sanitizers above and in the first half's paths; the walk through
+    // both in one go runs in the normal build.
+    if (kap::test::UnderSanitizers())
+        GTEST_SKIP() << "the whole story in one go runs in the normal build";
     Reader r;
     r.name = "whole story";
     r.lang = "de";

@@ -13,6 +13,7 @@
 #include "FxSynth.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipLoader.h"
+#include "support/Sanitized.h"
 #include "support/TempFolder.h"
 
 namespace kap {
@@ -84,6 +85,10 @@ TEST(FxSynth, TheContentHasEverySoundTheGameAsksFor) {
 // Every recipe in content/fx: its length, no clipping, no DC, a sensible level, and for the
 // loops a seam that cannot be heard.
 TEST(FxSynth, EveryContentRecipeRendersCleanly) {
+    // A check of the content's levels; the synthesiser's code runs under the sanitizers in the
+    // tests above, so this sweep over every sound runs in the normal build only.
+    if (test::UnderSanitizers())
+        GTEST_SKIP() << "the content's sounds are checked in the normal build";
     auto recipes = Recipes();
     ASSERT_FALSE(recipes.empty());
     for (const auto& path : recipes) {
