@@ -1,5 +1,6 @@
 #include "authoring/Reader.h"
 
+#include "authoring/Taps.h"
 #include "elements/zufallsgenerator.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/TestMicrophone.h"
@@ -164,67 +165,18 @@ GameSystem* StoryReader::Game() { return GameSystem::Find(GetEngine()); }
 
 Object* StoryReader::Named(const std::string& name) { return GetEngine().Find(name); }
 
-Object* StoryReader::ChildOf(Object* parent, const std::string& name) {
-    if (!parent || !parent->ActiveInHierarchy())
-        return nullptr;
-    Object* found = nullptr;
-    std::function<void(Object&)> walk = [&](Object& o) {
-        for (auto& child : o.Children()) {
-            if (found || !child->ActiveInHierarchy())
-                continue;
-            if (child->name == name)
-                found = child.get();
-            else
-                walk(*child);
-        }
-    };
-    walk(*parent);
-    return found;
-}
+Object* StoryReader::ChildOf(Object* parent, const std::string& name) { return ActiveChildNamed(parent, name); }
 
-// Active, interactable where it is a button, and where a tap would land.
-bool StoryReader::Ready(Object* o) {
-    if (!o || !o->ActiveInHierarchy())
-        return false;
-    auto* b = o->GetComponent<Button>();
-    if (b && !(b->interactable && b->IsActiveAndEnabled()))
-        return false;
-    return GetEngine().Get<UiInput>().ProbeTap(*o).outcome == UiInput::TapProbe::Outcome::Reaches;
-}
+bool StoryReader::Ready(Object* o) { return ReadyToTap(GetEngine(), o); }
 
 bool StoryReader::ReadyNamed(const std::string& name) { return Ready(Named(name)); }
 
-bool StoryReader::TapObject(Object* o, std::string* why) {
-    if (!o) {
-        if (why)
-            *why = "nothing to tap";
-        return false;
-    }
-    UiInput::TapProbe probe = GetEngine().Get<UiInput>().ProbeTap(*o);
-    if (probe.outcome != UiInput::TapProbe::Outcome::Reaches) {
-        if (why)
-            *why = "\"" + o->name + "\" cannot be tapped" +
-                   (probe.covering ? " (covered by " + probe.covering->name + ")" : std::string());
-        return false;
-    }
-    GetEngine().input.PointerDown(probe.point);
-    driver_.Step();
-    GetEngine().input.PointerUp(probe.point);
-    driver_.Step();
-    return true;
-}
+bool StoryReader::TapObject(Object* o, std::string* why) { return TapAsAReader(GetEngine(), driver_, o, why); }
 
 bool StoryReader::TapNamed(const std::string& name, std::string* why) { return TapObject(Named(name), why); }
 
 bool StoryReader::StepUntil(const std::function<bool()>& ok, double seconds) {
-    const int frames = static_cast<int>(std::ceil(seconds / dt_));
-    for (int i = 0; i <= frames; ++i) {
-        if (ok())
-            return true;
-        if (i < frames)
-            driver_.Step();
-    }
-    return false;
+    return authoring::StepUntil(driver_, dt_, ok, seconds);
 }
 
 Moment StoryReader::At(Moment::Kind kind, const std::string& typ) {

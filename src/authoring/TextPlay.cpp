@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/HeadlessDriver.h"
+#include "authoring/Taps.h"
 #include "creative/DrawingController.h"
 #include "elements/zufallsgenerator.h"
 #include "engine/anim/Animation.h"
@@ -228,54 +229,17 @@ bool TextPlayer::Enter(const std::string& what) {
     return ReadLine("").has_value();
 }
 
-bool TextPlayer::Ready(Object* o) {
-    if (!o || !o->ActiveInHierarchy())
-        return false;
-    if (auto* b = o->GetComponent<Button>(); b && !(b->interactable && b->IsActiveAndEnabled()))
-        return false;
-    return Engine_().Get<UiInput>().ProbeTap(*o).outcome == UiInput::TapProbe::Outcome::Reaches;
-}
+bool TextPlayer::Ready(Object* o) { return ReadyToTap(Engine_(), o); }
 
 Object* TextPlayer::ReadyChild(Object* parent, const std::string& name) {
-    if (!parent || !parent->ActiveInHierarchy())
-        return nullptr;
-    Object* found = nullptr;
-    std::function<void(Object&)> walk = [&](Object& o) {
-        for (auto& child : o.Children()) {
-            if (found || !child->ActiveInHierarchy())
-                continue;
-            if (child->name == name)
-                found = child.get();
-            else
-                walk(*child);
-        }
-    };
-    walk(*parent);
+    Object* found = ActiveChildNamed(parent, name);
     return Ready(found) ? found : nullptr;
 }
 
-bool TextPlayer::Tap(Object* o) {
-    if (!o)
-        return false;
-    UiInput::TapProbe probe = Engine_().Get<UiInput>().ProbeTap(*o);
-    if (probe.outcome != UiInput::TapProbe::Outcome::Reaches)
-        return false;
-    Engine_().input.PointerDown(probe.point);
-    driver_.Step();
-    Engine_().input.PointerUp(probe.point);
-    driver_.Step();
-    return true;
-}
+bool TextPlayer::Tap(Object* o) { return TapAsAReader(Engine_(), driver_, o); }
 
 bool TextPlayer::StepUntil(const std::function<bool()>& ok, double seconds) {
-    const int frames = static_cast<int>(std::ceil(seconds / kFrame));
-    for (int i = 0; i <= frames; ++i) {
-        if (ok())
-            return true;
-        if (i < frames)
-            driver_.Step();
-    }
-    return false;
+    return authoring::StepUntil(driver_, kFrame, ok, seconds);
 }
 
 // The story left its screen: a mini-game is left at once by its own way back; the menu or any
