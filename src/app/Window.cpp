@@ -55,11 +55,25 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool& vsync) {
     return r;
 }
 
+// A display server that is named but busy (a desktop just starting, a loaded machine) can refuse
+// a connection for a moment: ask again for about a second before giving up.
+bool InitVideo(Uint32 subsystems) {
+    bool ok = SDL_InitSubSystem(subsystems) == 0;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = (x11 && *x11) || (wayland && *wayland);
+    for (int attempt = 0; !ok && named && attempt < 5; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ok = SDL_InitSubSystem(subsystems) == 0;
+    }
+    return ok;
+}
+
 } // namespace
 
 bool CanShowWindow(std::string* why) {
     StderrCapture quiet;
-    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bool ok = InitVideo(SDL_INIT_VIDEO);
     std::string driver;
     if (ok) {
         driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -87,7 +101,7 @@ int RunWindowed(App& app) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Touches arrive as finger events; mouse events are not turned into touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!InitVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         LogError(std::string("cannot open a window: ") + SDL_GetError());
         app.Shutdown();
         return 1;
