@@ -1,28 +1,18 @@
 #include "authoring/Content.h"
 
+#include "engine/platform/Files.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Behaviour.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace kap::authoring {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return buf.str();
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -94,7 +84,7 @@ void Content::ReadTemplate(const std::string& name, TemplateFacts& facts, int de
     }
     if (!path || depth > 8)
         return;
-    std::optional<std::string> text = ReadWhole(*path);
+    std::optional<std::string> text = ReadFile(*path);
     if (!text) {
         facts.parseError = "cannot read " + path->string();
         return;
@@ -149,7 +139,7 @@ const std::vector<std::string>& Content::RandomWords() {
         return *randomWords_;
     randomWords_.emplace();
     std::optional<fs::path> path = resources_.ScenePath("Interpreter");
-    std::optional<std::string> text = path ? ReadWhole(*path) : std::nullopt;
+    std::optional<std::string> text = path ? ReadFile(*path) : std::nullopt;
     if (!text)
         return *randomWords_;
     Json root = Json::parse(*text, nullptr, false, true);

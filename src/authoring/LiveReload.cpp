@@ -1,30 +1,21 @@
 #include "authoring/LiveReload.h"
 
 #include "engine/content/SceneLoader.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Utf8.h"
 #include "story/CSVReader.h"
 #include "story/Content_Script.h"
 #include "story/StoryScript.h"
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace kap::authoring {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 Content_Script* StoryColumn(Engine& engine) {
     Object* column = engine.Find("Content");
@@ -33,15 +24,9 @@ Content_Script* StoryColumn(Engine& engine) {
 
 // The notice's card holds four lines: what is wrong in two, cut short where it is longer (the
 // log has all of it), then that the story waits.
-std::string NoticeText(std::string what, bool english) {
+std::string NoticeText(const std::string& what, bool english) {
     constexpr std::size_t kLongest = 76;
-    if (what.size() > kLongest) {
-        std::size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(what[cut]) & 0xC0) == 0x80)
-            --cut;
-        what = what.substr(0, cut) + "\u2026";
-    }
-    return what + "\n" +
+    return Utf8::Shortened(what, kLongest) + "\n" +
            (english ? "The story waits until the file is fixed." : "Die Geschichte wartet, bis die Datei berichtigt ist.");
 }
 
@@ -118,7 +103,7 @@ void LiveReload::PollScript(Content_Script* story) {
         return;
     scriptStamp_ = stamp;
 
-    const std::optional<std::string> text = path ? ReadWhole(*path) : std::nullopt;
+    const std::optional<std::string> text = path ? ReadFile(*path) : std::nullopt;
     std::optional<ScriptProblem> problem;
     if (!path)
         problem = ScriptProblem{0, "the script is gone"};

@@ -1,5 +1,6 @@
 #include "authoring/StoryGraph.h"
 
+#include "engine/ui/Utf8.h"
 #include "story/CSVReader.h"
 #include "story/StoryDesign.h"
 
@@ -40,14 +41,7 @@ std::string Label(std::string text, std::size_t max = 60) {
             out += text[i];
         }
     }
-    if (out.size() > max) {
-        std::size_t cut = max;
-        // Cut on a character boundary of UTF-8.
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;
-        out = out.substr(0, cut) + "…";
-    }
-    return out;
+    return Utf8::Shortened(out, max);
 }
 
 } // namespace

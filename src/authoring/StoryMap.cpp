@@ -1,5 +1,7 @@
 #include "authoring/StoryMap.h"
 
+#include "engine/ui/Utf8.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -58,13 +60,7 @@ std::string Shown(const ScriptFile& s, int line, bool english, std::size_t max =
         }
         out += c == '|' || c == '\n' ? ' ' : c;
     }
-    if (out.size() > max) {
-        std::size_t cut = max;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;
-        out = out.substr(0, cut) + "…";
-    }
-    return out;
+    return Utf8::Shortened(out, max);
 }
 
 // Lines that are nodes of their own: what the reader does, where the story turns, titles and

@@ -82,4 +82,13 @@ size_t Utf8::Length(std::string_view text) {
     return count;
 }
 
+std::string Utf8::Shortened(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "\u2026";
+}
+
 } // namespace kap

@@ -20,6 +20,9 @@ public:
     static std::string Encode(std::u32string_view text);
     // Number of code points, counted as Next() counts them.
     static size_t Length(std::string_view text);
+    // The text itself when it has at most maxBytes bytes; else its start up to a code point
+    // boundary within maxBytes, followed by "…".
+    static std::string Shortened(std::string_view text, size_t maxBytes);
 };
 
 } // namespace kap

@@ -122,6 +122,18 @@ TEST(RichTextTest, BrokenUtf8CountsOneCharacterPerBadByte) {
     EXPECT_EQ(Utf8::Encode(U"Größe€😀"), "Größe€😀");
 }
 
+// A shortened text never ends inside a character: "ö" is two bytes, "€" three.
+TEST(RichTextTest, ShortenedCutsOnACharacterBoundary) {
+    struct Case {
+        const char* text;
+        size_t maxBytes;
+        const char* shortened;
+    };
+    for (const Case& c : {Case{"Tor", 3, "Tor"}, Case{"Toor", 3, "Too\u2026"}, Case{"Größe", 3, "Gr\u2026"},
+                          Case{"Grö", 4, "Grö"}, Case{"a€b", 3, "a\u2026"}, Case{"€", 2, "\u2026"}, Case{"", 0, ""}})
+        EXPECT_EQ(Utf8::Shortened(c.text, c.maxBytes), c.shortened) << c.text << " to " << c.maxBytes;
+}
+
 TEST(RichTextTest, ParseColorAcceptsOnlySixOrEightHexDigits) {
     EXPECT_EQ(RichText::ParseColor("#0a0B0c"), (Color32{10, 11, 12, 255}));
     EXPECT_EQ(RichText::ParseColor("#0a0b0c0d"), (Color32{10, 11, 12, 13}));
