@@ -14,7 +14,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiInput.h"
 #include "engine/ui/Utf8.h"
 #include "menu/SaveSlot.h"
 #include "menu/ZurueckZumSpiel.h"
