@@ -234,6 +234,18 @@ bool Live(const std::vector<std::uint64_t>& bits, int i) {
     return i >= 0 && (bits[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1;
 }
 
+// The items of a list kept as "|a|b|" (the choices, the story times), empty ones left out.
+std::vector<std::string> BarItems(std::string_view list) {
+    std::vector<std::string> items;
+    while (!list.empty()) {
+        const auto bar = list.find('|');
+        if (bar != 0)
+            items.emplace_back(list.substr(0, bar));
+        list = bar == std::string_view::npos ? std::string_view() : list.substr(bar + 1);
+    }
+    return items;
+}
+
 // The part of the game state that the lines ahead can still see.
 std::string StateKey(const std::string& kind, const std::string& script, int line, const FutureIndex& index,
                      const GameSystem& gs) {
@@ -263,13 +275,7 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
         split(GameSystem::kBaumWords, countedBaum, rewrittenBaum);
     }
     std::set<std::string> items;
-    std::string_view rest = gs.myChoices;
-    while (!rest.empty()) {
-        const auto bar = rest.find('|');
-        const std::string item(rest.substr(0, bar));
-        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-        if (item.empty())
-            continue;
+    for (const std::string& item : BarItems(gs.myChoices)) {
         const bool forRewrittenWord = std::any_of(rewrittenListWords.begin(), rewrittenListWords.end(),
                                                   [&](const std::string& w) { return EndsWith(item, w); });
         const int i = index.ItemIndex(item);
@@ -306,11 +312,7 @@ std::string StateKey(const std::string& kind, const std::string& script, int lin
         key += gs.myChoices.find('|') != std::string::npos ? "|any" : "|none";
     if (f->time) {
         std::set<std::string> entries;
-        std::string_view times = gs.myTimes;
-        while (!times.empty()) {
-            const auto bar = times.find('|');
-            const std::string entry(times.substr(0, bar));
-            times = bar == std::string_view::npos ? std::string_view() : times.substr(bar + 1);
+        for (const std::string& entry : BarItems(gs.myTimes)) {
             const auto colon = entry.find(':');
             if (colon == std::string::npos)
                 continue;
